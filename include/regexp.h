@@ -1,0 +1,210 @@
+/*
+ * regexp.h - public interface of the regexp library.
+ *
+ * A small regular-expression library for hosts that work on UTF-16 text.
+ * The host installs its callbacks with RE_Init, compiles patterns into
+ * handles, matches texts and expands replacement templates. Every export is
+ * a plain cdecl function; every failure is a REE_RETCODE, also kept as the
+ * last error for RE_GetLastError. This header compiles as C and as C++.
+ */
+#ifndef REGEXP_H
+#define REGEXP_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#define REGEXP_VERSION_MAJOR 1
+#define REGEXP_VERSION_MINOR 0
+#define REGEXP_VERSION_PATCH 0
+#define REGEXP_VERSION_STRING "1.0.0"
+
+/* Calling convention of the exports and of every callback. */
+#if defined(_WIN32)
+#define RE_CALL __cdecl
+#else
+#define RE_CALL
+#endif
+
+/* Export marker: dllexport while building the DLL, dllimport for its hosts. */
+#if defined(_WIN32)
+#if defined(REGEXP_BUILDING)
+#define RE_API __declspec(dllexport)
+#elif defined(REGEXP_STATIC)
+#define RE_API
+#else
+#define RE_API __declspec(dllimport)
+#endif
+#elif defined(__GNUC__)
+#define RE_API __attribute__((visibility("default")))
+#else
+#define RE_API
+#endif
+
+/*
+ * RE_WCHAR: one 16-bit code unit. Patterns, texts, templates and class
+ * strings are NUL-terminated arrays of it. RE_TEXT("...") writes a literal.
+ */
+#if defined(_WIN32)
+typedef wchar_t RE_WCHAR;
+#define RE_TEXT(s) L##s
+#elif defined(__cplusplus)
+typedef char16_t RE_WCHAR;
+#define RE_TEXT(s) u##s
+#else
+typedef uint_least16_t RE_WCHAR;
+#define RE_TEXT(s) u##s
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Result codes; also the last error and the code argument of the log. */
+typedef enum tagREE_RETCODE {
+    REE_OK = 0,               /* success */
+    REE_MATCH = 1,            /* RE_Match found a match */
+    REE_NOMATCH = 2,          /* no match; RE_Replace without a successful match */
+    REE_NOMEMORY = 4,         /* malloc failed, or a size limit was passed */
+    REE_NULLARG = 5,          /* a required pointer argument is null */
+    REE_BADPARAM = 6,         /* missing required callback; bad special-character list */
+    REE_INTERNAL = 7,         /* internal check failed, or a foreign exception */
+    REE_EMPTYPATTERN = 8,     /* the pattern is the empty string */
+    REE_NULLCALLBACK = 10,    /* called before RE_Init or after RE_Close */
+    REE_SETEXCLUSIVE = 11,    /* exclusive class inside a bracket set */
+    REE_BADRANGE = 12,        /* range crosses a 256-character page, or start > end */
+    REE_RANGEWITHSET = 13,    /* a class used as the end of a range */
+    REE_PAREN = 15,           /* missing or superfluous parenthesis */
+    REE_NOSETEND = 16,        /* the pattern ends inside a bracket set */
+    REE_NOBRACE = 17,         /* bounded repetition without its closing brace */
+    REE_BADDIGIT = 18,        /* a bound does not begin with a digit */
+    REE_BADLIMIT = 19,        /* upper bound 0, below the lower bound, or above 65535 */
+    REE_TRAILINGESCAPE = 20,  /* the pattern ends with the escape character */
+    REE_BADHEX = 21,          /* hexadecimal escape without four hex digits */
+    REE_EMPTYATOM = 23,       /* a quantifier follows an atom that can match empty */
+    REE_UNEXPECTED = 24,      /* a quantifier character where an atom must begin */
+    REE_ILLEGAL = 25          /* the pattern begins with a closing parenthesis */
+} REE_RETCODE;
+
+/* Options word bits (RE_SetOptions). */
+#define RE_OPT_IGNORECASE 0x1u /* compare through foldcase; read at every match */
+#define RE_OPT_EXACTMATCH 0x2u /* match the whole text; taken at pattern creation */
+
+/* Log levels: the first argument of the log callback. */
+#define RE_LOG_TRACE 0    /* "Function RE_... entered", code 0 */
+#define RE_LOG_ERROR 2    /* pattern and argument errors */
+#define RE_LOG_INTERNAL 3 /* internal failures, memory exhaustion */
+
+/* Built-in class strings. */
+#define RE_DEFAULT_WORDCHARS \
+    RE_TEXT("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_")
+#define RE_DEFAULT_DIGITCHARS RE_TEXT("0123456789")
+#define RE_DEFAULT_LOWERCHARS RE_TEXT("abcdefghijklmnopqrstuvwxyz")
+#define RE_DEFAULT_UPPERCHARS RE_TEXT("ABCDEFGHIJKLMNOPQRSTUVWXYZ")
+
+/*
+ * The host's callback table, copied by RE_Init. malloc, free, the three
+ * reserved entries and foldcase are required; log and dump may be null.
+ *   log      - level, code and an 8-bit message valid during the call only.
+ *   malloc   - a block of at least the given size, or null.
+ *   free     - takes back exactly the pointers malloc returned.
+ *   reserved - never called, must not be null.
+ *   foldcase - the value to compare a character by when case is ignored;
+ *              only the low 16 bits of argument and result count.
+ *   dump     - printf-style writer of the automaton dump; it must accept
+ *              %d, %02d, %s, %04X and %C (a 16-bit character passed as a
+ *              32-bit integer).
+ */
+typedef struct RE_CALLBACKS {
+    void (RE_CALL *log)(int level, REE_RETCODE code, const char *message);
+    void *(RE_CALL *malloc)(size_t size);
+    void (RE_CALL *free)(void *block);
+    void (RE_CALL *reserved1)(void);
+    void (RE_CALL *reserved2)(void);
+    void (RE_CALL *reserved3)(void);
+    uint32_t (RE_CALL *foldcase)(uint32_t ch);
+    void (RE_CALL *dump)(const char *format, ...);
+} RE_CALLBACKS;
+
+/* Opaque compiled pattern. */
+typedef struct RE_PATTERN RE_PATTERN;
+
+/*
+ * RE_Init: installs a copy of the callback table, then closes any earlier
+ * session (restoring the default classes) and opens a new one.
+ * Result: REE_OK; REE_NULLARG for a null table, REE_BADPARAM for a missing
+ * required callback (both without a log line, last error untouched).
+ */
+RE_API REE_RETCODE RE_CALL RE_Init(const RE_CALLBACKS *callbacks);
+
+/*
+ * RE_Close: restores the default classes and clears the callbacks. Release
+ * every handle and replacement string first. REE_NULLCALLBACK when the
+ * library is not initialised.
+ */
+RE_API REE_RETCODE RE_CALL RE_Close(void);
+
+/* RE_GetLastError: the code of the latest framed call. No frame. */
+RE_API REE_RETCODE RE_CALL RE_GetLastError(void);
+
+/*
+ * RE_SetOptions: stores the options word and returns the previous one.
+ * No frame; works before RE_Init. Ignore Case takes effect at the next match
+ * of every pattern, Exact Match at the next RE_NewPattern.
+ */
+RE_API uint32_t RE_CALL RE_SetOptions(uint32_t options);
+
+/*
+ * RE_SetSpecialChars: replaces the fifteen special characters, by role:
+ * ^ $ \ . [ - ] * + ? ( ) { } |  (the defaults, in order). The list must have
+ * exactly 15 characters (REE_BADPARAM otherwise). Affects later patterns
+ * only; stays in force across RE_Close. Null: REE_NULLARG, last error kept.
+ */
+RE_API REE_RETCODE RE_CALL RE_SetSpecialChars(const RE_WCHAR *chars);
+
+/*
+ * RE_SetWordChars, RE_SetDigitChars, RE_SetLowercaseChars,
+ * RE_SetUppercaseChars: replace the member list of a class (\w, \d, \l, \u
+ * and their negations). The library keeps its own copy; later patterns only.
+ * Null: REE_NULLARG, last error kept. REE_NOMEMORY keeps the old class.
+ */
+RE_API REE_RETCODE RE_CALL RE_SetWordChars(const RE_WCHAR *chars);
+RE_API REE_RETCODE RE_CALL RE_SetDigitChars(const RE_WCHAR *chars);
+RE_API REE_RETCODE RE_CALL RE_SetLowercaseChars(const RE_WCHAR *chars);
+RE_API REE_RETCODE RE_CALL RE_SetUppercaseChars(const RE_WCHAR *chars);
+
+/*
+ * RE_NewPattern: compiles a pattern. Result: a new handle owned by the host
+ * until RE_DeletePattern, or null with the reason in RE_GetLastError (a
+ * pattern error is also logged at RE_LOG_ERROR). Writes the automaton dump
+ * when a dump callback is installed.
+ */
+RE_API RE_PATTERN *RE_CALL RE_NewPattern(const RE_WCHAR *pattern);
+
+/* RE_DeletePattern: destroys a handle; null does nothing. */
+RE_API REE_RETCODE RE_CALL RE_DeletePattern(RE_PATTERN *pattern);
+
+/*
+ * RE_Match: runs a handle over a text. Result: REE_MATCH or REE_NOMATCH
+ * (last error REE_OK), or a failure code. The handle keeps a copy of the
+ * text and the group positions for RE_Replace. Null handle or text:
+ * REE_NULLARG, the handle unchanged.
+ */
+RE_API REE_RETCODE RE_CALL RE_Match(RE_PATTERN *pattern, const RE_WCHAR *text);
+
+/*
+ * RE_Replace: expands a template against the latest successful match of the
+ * handle: \1 to \9 stand for groups 1 to 9 in the order of their opening
+ * parentheses. Result: a new string owned by the host, released with
+ * RE_FreeReplacement; or null with REE_NOMATCH (no successful latest match),
+ * REE_NULLARG or REE_NOMEMORY in the last error.
+ */
+RE_API RE_WCHAR *RE_CALL RE_Replace(RE_PATTERN *pattern, const RE_WCHAR *templ);
+
+/* RE_FreeReplacement: releases a string from RE_Replace; null does nothing. */
+RE_API REE_RETCODE RE_CALL RE_FreeReplacement(RE_WCHAR *replacement);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* REGEXP_H */
