@@ -1,0 +1,117 @@
+// The special-character list, the class strings, predefsets and the five
+// setters RE_SetSpecialChars, RE_Set{Word,Digit,Lowercase,Uppercase}Chars.
+// Tested through the public calls in tests/unit.
+#include "api/char_classes.h"
+
+#include "api/frame.h"
+#include "util/diagnostics.h"
+#include "util/memory.h"
+#include "util/wstr.h"
+
+char16_t specialchars[SC_COUNT + 1] = u"^$\\.[-]*+?(){}|";
+
+const char16_t RE_WHITESPACE[] = u" \t\r\n\v";
+
+namespace {
+
+const char16_t defaultWord[] = u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_";
+const char16_t defaultDigit[] = u"0123456789";
+const char16_t defaultLower[] = u"abcdefghijklmnopqrstuvwxyz";
+const char16_t defaultUpper[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+const char16_t *const whitespace = RE_WHITESPACE;
+
+// One configurable class: its current string and its built-in default.
+struct CharClass {
+    const char16_t *current;
+    const char16_t *const builtin;
+};
+
+// In the order in which RE_Close restores them.
+CharClass wordClass = {defaultWord, defaultWord};
+CharClass digitClass = {defaultDigit, defaultDigit};
+CharClass lowerClass = {defaultLower, defaultLower};
+CharClass upperClass = {defaultUpper, defaultUpper};
+
+void Restore(CharClass &cls) {
+    if (cls.current != cls.builtin) {
+        MemFree(const_cast<char16_t *>(cls.current));
+        cls.current = cls.builtin;
+    }
+}
+
+// The copy is made before the old string goes, so a failed copy keeps it.
+tagREE_RETCODE Install(CharClass &cls, const char16_t *chars) {
+    const char16_t *copy = MemStrDup(chars);
+    Restore(cls);
+    cls.current = copy;
+    return REE_OK;
+}
+
+template <typename Work>
+REE_RETCODE SetClass(const char *trace, const RE_WCHAR *chars, Work work) {
+    if (!chars)
+        return REE_NULLARG;
+    return RunFramed(trace, [&] { return work(AsChar16(chars)); });
+}
+
+}  // namespace
+
+const PredefSet predefsets[] = {
+    {u'w', NODE_INCL, &wordClass.current},  {u'W', NODE_EXCL, &wordClass.current},
+    {u'd', NODE_INCL, &digitClass.current}, {u'D', NODE_EXCL, &digitClass.current},
+    {u's', NODE_INCL, &whitespace},         {u'S', NODE_EXCL, &whitespace},
+    {u'l', NODE_INCL, &lowerClass.current}, {u'L', NODE_EXCL, &lowerClass.current},
+    {u'u', NODE_INCL, &upperClass.current}, {u'U', NODE_EXCL, &upperClass.current},
+    {0, NODE_LIT, nullptr},
+};
+
+const PredefSet *FindPredefinedSet(char16_t letter) {
+    for (const PredefSet *row = predefsets; row->letter; ++row)
+        if (static_cast<char16_t>(row->letter) == letter)
+            return row;
+    return nullptr;
+}
+
+bool IsSpecial(char16_t c) {
+    return c != 0 && WStrChr(specialchars, c) != nullptr;
+}
+
+void RestoreDefaultClasses() {
+    Restore(wordClass);
+    Restore(digitClass);
+    Restore(lowerClass);
+    Restore(upperClass);
+}
+
+extern "C" {
+
+RE_API REE_RETCODE RE_CALL RE_SetSpecialChars(const RE_WCHAR *chars) {
+    return SetClass("Function RE_SetSpecialChars entered", chars, [](const char16_t *list) {
+        if (WStrLen(list) != SC_COUNT)
+            RaiseError(REE_BADPARAM, "Special character list is of wrong size!\n");
+        WStrCopy(specialchars, list, SC_COUNT + 1);
+        return REE_OK;
+    });
+}
+
+RE_API REE_RETCODE RE_CALL RE_SetWordChars(const RE_WCHAR *chars) {
+    return SetClass("Function RE_SetWordChars entered", chars,
+                    [](const char16_t *s) { return Install(wordClass, s); });
+}
+
+RE_API REE_RETCODE RE_CALL RE_SetDigitChars(const RE_WCHAR *chars) {
+    return SetClass("Function RE_SetDigitChars entered", chars,
+                    [](const char16_t *s) { return Install(digitClass, s); });
+}
+
+RE_API REE_RETCODE RE_CALL RE_SetLowercaseChars(const RE_WCHAR *chars) {
+    return SetClass("Function RE_SetLowercaseChars entered", chars,
+                    [](const char16_t *s) { return Install(lowerClass, s); });
+}
+
+RE_API REE_RETCODE RE_CALL RE_SetUppercaseChars(const RE_WCHAR *chars) {
+    return SetClass("Function RE_SetUppercaseChars entered", chars,
+                    [](const char16_t *s) { return Install(upperClass, s); });
+}
+
+}  // extern "C"

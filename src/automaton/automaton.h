@@ -1,0 +1,51 @@
+// CAutomaton: a compiled pattern, the object behind a pattern handle. It
+// owns its node table, the copy of the latest matched text (m_pText) and
+// the capture pairs (m_pCaptures), which point into that copy. m_matched is
+// 1 only after a run succeeded and every pair was stored.
+#ifndef REGEXP_AUTOMATON_AUTOMATON_H
+#define REGEXP_AUTOMATON_AUTOMATON_H
+
+#include <cstdint>
+
+#include "automaton/node_table.h"
+#include "regexp.h"
+
+// Where a group matched: [begin, end) in m_pText; both null when the group
+// took no part in the match.
+struct CapturePair {
+    const char16_t *begin;
+    const char16_t *end;
+};
+
+class CAutomaton {
+public:
+    int32_t m_matched = 0;
+    uint32_t m_options;  // the options word at creation
+    CNodeTable m_nodes;
+    int32_t m_startMinLen = 0;
+    int32_t m_ct_parens = 0;
+    char16_t *m_pText = nullptr;
+    CapturePair *m_pCaptures = nullptr;
+
+    // Empty automaton with the current options word; may raise REE_NOMEMORY.
+    CAutomaton();
+    ~CAutomaton() noexcept(false);
+    CAutomaton(const CAutomaton &) = delete;
+    CAutomaton &operator=(const CAutomaton &) = delete;
+
+    void StoreCapture(int32_t paren_id, const char16_t *begin, const char16_t *end);
+
+    // Writes the flags line and every node through the dump callback.
+    void Dump(Dumper dumper) const;
+
+    // Runs the automaton over text (match/driver.cpp): REE_MATCH or
+    // REE_NOMATCH, replacing the results of the previous run.
+    tagREE_RETCODE Match(const char16_t *text);
+
+    // Expands a template against the latest successful run
+    // (match/replacement.cpp): count pass with a null buffer, then fill.
+    int32_t ExpandTemplate(const char16_t *s, char16_t *buffer) const;
+    char16_t *BuildReplacement(const char16_t *s) const;
+};
+
+#endif

@@ -1,0 +1,140 @@
+// The automaton dump: a text for people, written piece by piece through the
+// host's printf-style dump callback, one call per piece. Iterative over the
+// table, whatever its size. Golden dumps are tested in tests/unit.
+#include "automaton/automaton.h"
+#include "util/diagnostics.h"
+
+namespace {
+
+// One character of a value: printable as itself, named controls, the rest
+// as \xHHHH.
+void DumpChar(Dumper dumper, char16_t c) {
+    if (c >= 0x20) {
+        dumper("%C", static_cast<int>(c));
+        return;
+    }
+    switch (c) {
+    case 7: dumper("\\a"); break;
+    case 9: dumper("\\t"); break;
+    case 10: dumper("\\n"); break;
+    case 11: dumper("\\v"); break;
+    case 13: dumper("\\r"); break;
+    case 27: dumper("\\e"); break;
+    default: dumper("\\x%04X", static_cast<int>(c)); break;
+    }
+}
+
+int IndexOf(const CNode *node) {
+    return node ? node->m_index : 0;
+}
+
+const char *ForkTypeName(int32_t type) {
+    switch (type) {
+    case LOOP_NEXT: return "LOOP_NEXT";
+    case LOOP_ALT: return "LOOP_ALT";
+    default: return "LOOP_NONE";
+    }
+}
+
+}  // namespace
+
+void CAutomaton::Dump(Dumper dumper) const {
+    dumper("Automaton flags: ");
+    bool ignoreCase = m_options & RE_OPT_IGNORECASE;
+    if (ignoreCase)
+        dumper("Ignore Case");
+    if (m_options & RE_OPT_EXACTMATCH) {
+        if (ignoreCase)
+            dumper(", ");
+        dumper("Exact Match");
+    }
+    if (!(m_options & (RE_OPT_IGNORECASE | RE_OPT_EXACTMATCH)))
+        dumper("Default");
+    dumper("\t  Start Node: %02d\n\n", IndexOf(m_nodes.GetStart()));
+    m_nodes.Dump(dumper);
+}
+
+void CNodeTable::Dump(Dumper dumper) const {
+    for (uint32_t i = 0; i < m_count; ++i)
+        m_ppNodes[i]->Dump(dumper);
+}
+
+void CNode::Dump(Dumper dumper) const {
+    RE_CHECK(dumper);
+    dumper("Node: %02d,  Next: %02d,  Min. Target Length: %d,  Type: ", m_index,
+           IndexOf(m_pNext), m_minLen);
+}
+
+void CStringNode::Dump(Dumper dumper) const {
+    if (!m_pStr) {
+        dumper("\tValue: (NULL)\n");
+        return;
+    }
+    dumper("\tValue: \"");
+    for (const char16_t *p = m_pStr; *p; ++p)
+        DumpChar(dumper, *p);
+    dumper("\"\n");
+}
+
+void CAnyNode::Dump(Dumper dumper) const {
+    CNode::Dump(dumper);
+    dumper("CAnyNode\n");
+}
+
+void CBolNode::Dump(Dumper dumper) const {
+    CNode::Dump(dumper);
+    dumper("CBolNode\n");
+}
+
+void CEolNode::Dump(Dumper dumper) const {
+    CNode::Dump(dumper);
+    dumper("CEolNode\n");
+}
+
+void CJoinNode::Dump(Dumper dumper) const {
+    CNode::Dump(dumper);
+    dumper("CJoinNode\n");
+}
+
+void CCharNode::Dump(Dumper dumper) const {
+    CNode::Dump(dumper);
+    dumper("CCharNode\n\tValue: '");
+    DumpChar(dumper, m_ch);
+    dumper("'\n");
+}
+
+void CLitsNode::Dump(Dumper dumper) const {
+    CNode::Dump(dumper);
+    dumper("CLitsNode\n");
+    CStringNode::Dump(dumper);
+}
+
+void CInclSetNode::Dump(Dumper dumper) const {
+    CNode::Dump(dumper);
+    dumper("CInclSetNode\n");
+    CStringNode::Dump(dumper);
+}
+
+void CExclSetNode::Dump(Dumper dumper) const {
+    CNode::Dump(dumper);
+    dumper("CExclSetNode\n");
+    CStringNode::Dump(dumper);
+}
+
+void COpenNode::Dump(Dumper dumper) const {
+    CNode::Dump(dumper);
+    dumper("COpenNode\n");
+    dumper("\tParenthesis id.: %d\n", static_cast<int>(m_parenId));
+}
+
+void CCloseNode::Dump(Dumper dumper) const {
+    CNode::Dump(dumper);
+    dumper("CCloseNode\n");
+    dumper("\tParenthesis id.: %d\n", static_cast<int>(m_parenId));
+}
+
+void CForkNode::Dump(Dumper dumper) const {
+    CNode::Dump(dumper);
+    dumper("CForkNode\n\tAlternate branch: %02d\t", IndexOf(m_pAlt));
+    dumper("Fork Type: %s\n", ForkTypeName(m_forkType));
+}

@@ -1,0 +1,123 @@
+// The minimum-target-length analysis: the walk of min_length.h, the shared
+// step of every node class and the fork's own step. Tested in tests/unit
+// (hand-built automata, the 100,000-node chain on a small stack).
+#include "automaton/min_length.h"
+
+#include "util/memory.h"
+
+int32_t CNode::MinTargetLength(int mode) {
+    CMinLengthWalk walk(mode);
+    return walk.Run(this);
+}
+
+int32_t CMinLengthWalk::Run(CNode *start) {
+    try {
+        Push(start);
+        while (m_depth) {
+            MinLengthFrame &frame = m_frames[m_depth - 1];
+            frame.node->MinLengthStep(*this, frame);
+        }
+    } catch (...) {
+        MemFree(m_frames);
+        m_frames = nullptr;
+        throw;
+    }
+    MemFree(m_frames);
+    m_frames = nullptr;
+    return m_result;
+}
+
+void CMinLengthWalk::Push(CNode *node) {
+    if (m_depth == m_capacity) {
+        size_t capacity = m_capacity ? m_capacity * 2 : 64;
+        auto *frames = static_cast<MinLengthFrame *>(MemAlloc(capacity * sizeof(MinLengthFrame)));
+        for (size_t i = 0; i < m_depth; ++i)
+            frames[i] = m_frames[i];
+        MemFree(m_frames);
+        m_frames = frames;
+        m_capacity = capacity;
+    }
+    m_frames[m_depth++] = MinLengthFrame{node, 0, 0};
+}
+
+bool CMinLengthWalk::Descend(MinLengthFrame &frame, int nextStage, CNode *node) {
+    frame.stage = nextStage;
+    if (!node) {
+        m_result = 0;
+        return false;
+    }
+    Push(node);
+    return true;
+}
+
+void CMinLengthWalk::Finish(int32_t value) {
+    m_result = value;
+    --m_depth;
+}
+
+void CMinLengthWalk::BypassJoins(CNode **link) {
+    while (*link && (*link)->IsJoin())
+        *link = (*link)->m_pNext;
+}
+
+// Every class but the fork: own length plus the value of the successor.
+void CNode::MinLengthStep(CMinLengthWalk &walk, MinLengthFrame &frame) {
+    if (frame.stage == 0) {
+        if (m_minLenKnown)
+            return walk.Finish(m_minLen);
+        if (walk.Bypassing())
+            CMinLengthWalk::BypassJoins(&m_pNext);
+        if (walk.Descend(frame, 1, m_pNext))
+            return;
+    }
+    m_minLen = OwnLength() + walk.Result();
+    m_minLenKnown = 1;
+    walk.Finish(m_minLen);
+}
+
+// A choice takes the smaller of its branches (alternate measured first). A
+// loop fork takes the value of its way out and marks it known before it
+// descends into the loop edge, which is how the walk ends on cycles.
+void CForkNode::MinLengthStep(CMinLengthWalk &walk, MinLengthFrame &frame) {
+    enum { Entry, AltMeasured, NextMeasured, WayOutMeasured, LoopMeasured };
+    bool loopOnNext = m_forkType == LOOP_NEXT;
+    for (;;) {
+        switch (frame.stage) {
+        case Entry:
+            if (m_minLenKnown)
+                return walk.Finish(m_minLen);
+            if (m_forkType == LOOP_NONE) {
+                if (walk.Bypassing())
+                    CMinLengthWalk::BypassJoins(&m_pAlt);
+                if (walk.Descend(frame, AltMeasured, m_pAlt))
+                    return;
+            } else {
+                CNode **wayOut = loopOnNext ? &m_pAlt : &m_pNext;
+                if (walk.Bypassing())
+                    CMinLengthWalk::BypassJoins(wayOut);
+                if (walk.Descend(frame, WayOutMeasured, *wayOut))
+                    return;
+            }
+            break;
+        case AltMeasured:
+            frame.value = walk.Result();
+            if (walk.Bypassing())
+                CMinLengthWalk::BypassJoins(&m_pNext);
+            if (walk.Descend(frame, NextMeasured, m_pNext))
+                return;
+            break;
+        case NextMeasured:
+            m_minLen = walk.Result() < frame.value ? walk.Result() : frame.value;
+            m_minLenKnown = 1;
+            return walk.Finish(m_minLen);
+        case WayOutMeasured:
+            m_minLen = walk.Result();
+            m_minLenKnown = 1;
+            if (walk.Descend(frame, LoopMeasured, loopOnNext ? m_pNext : m_pAlt))
+                return;
+            break;
+        default:  // LoopMeasured: the loop edge's value is not the fork's
+            return walk.Finish(m_minLen);
+        }
+    }
+}

@@ -1,0 +1,14 @@
+// Node construction details that are not inline: string ownership and the
+// length of a literal. Tested through the automaton and compiler tests.
+#include "automaton/nodes.h"
+
+#include "util/memory.h"
+#include "util/wstr.h"
+
+CStringNode::~CStringNode() noexcept(false) {
+    MemFree(m_pStr);
+}
+
+int CLitsNode::OwnLength() const {
+    return static_cast<int>(WStrLen(m_pStr));
+}

@@ -1,0 +1,171 @@
+// The node classes of the automaton. Nodes link by pointer: m_pNext, and
+// m_pAlt in a fork; a null successor means acceptance. Every node lives in
+// a block from the guarded allocator, owned by its automaton's node table
+// alone (successor pointers own nothing: the graph has cycles). m_index is
+// the node's 1-based table position, shown only by the dump.
+// Virtual operations, in slot order: destructor, Dump, MinLengthStep (one
+// step of the minimum-length walk), IsJoin, IsBol, DoMatch, OwnLength.
+#ifndef REGEXP_AUTOMATON_NODES_H
+#define REGEXP_AUTOMATON_NODES_H
+
+#include <cstdint>
+
+#include "regexp.h"
+
+class CMatcher;
+class CMinLengthWalk;
+struct MinLengthFrame;
+
+// The host's dump callback.
+using Dumper = decltype(RE_CALLBACKS::dump);
+
+class CNode {
+public:
+    CNode *m_pNext = nullptr;   // following node; null: accept after this node
+    int32_t m_minLenKnown = 0;  // 1 while m_minLen is fresh since the last reset
+    int32_t m_index = 0;        // table position from 1; 0 until appended
+    int32_t m_minLen = 0;       // least characters still needed to accept
+
+    CNode() = default;
+    CNode(const CNode &) = delete;
+    CNode &operator=(const CNode &) = delete;
+
+    // May release blocks, and so may raise what the host's free throws.
+    virtual ~CNode() noexcept(false) {}
+    // Writes the common header; each class completes the line.
+    virtual void Dump(Dumper dumper) const;
+    // One step of the minimum-length walk (min_length.cpp).
+    virtual void MinLengthStep(CMinLengthWalk &walk, MinLengthFrame &frame);
+    virtual int IsJoin() const { return 0; }
+    virtual int IsBol() const { return 0; }
+    // Advances the matcher's current state, which stands on this node.
+    virtual void DoMatch(CMatcher &matcher) = 0;
+    // Number of text characters the node itself consumes.
+    virtual int OwnLength() const = 0;
+
+    // The minimum target length, cached in m_minLen. Mode 1 (the final pass)
+    // also rewrites successor pointers past join nodes. Iterative: the depth
+    // of the walk does not grow the machine stack.
+    int32_t MinTargetLength(int mode);
+};
+
+class CAnyNode : public CNode {
+public:
+    void Dump(Dumper dumper) const override;
+    void DoMatch(CMatcher &matcher) override;
+    int OwnLength() const override { return 1; }
+};
+
+class CBolNode : public CNode {
+public:
+    void Dump(Dumper dumper) const override;
+    int IsBol() const override { return 1; }
+    void DoMatch(CMatcher &matcher) override;
+    int OwnLength() const override { return 0; }
+};
+
+class CEolNode : public CNode {
+public:
+    void Dump(Dumper dumper) const override;
+    void DoMatch(CMatcher &matcher) override;
+    int OwnLength() const override { return 0; }
+};
+
+// Meeting point behind alternatives and repetitions; the final pass routes
+// every way past it, so no match state ever reaches one.
+class CJoinNode : public CNode {
+public:
+    void Dump(Dumper dumper) const override;
+    int IsJoin() const override { return 1; }
+    void DoMatch(CMatcher &matcher) override;
+    int OwnLength() const override { return 0; }
+};
+
+class CCharNode : public CNode {
+public:
+    char16_t m_ch;
+
+    explicit CCharNode(char16_t ch) : m_ch(ch) {}
+    void Dump(Dumper dumper) const override;
+    void DoMatch(CMatcher &matcher) override;
+    int OwnLength() const override { return 1; }
+};
+
+// A node that owns a NUL-terminated string from the guarded allocator.
+class CStringNode : public CNode {
+public:
+    char16_t *m_pStr;
+
+    explicit CStringNode(char16_t *str) : m_pStr(str) {}
+    ~CStringNode() noexcept(false) override;
+    // Writes the value line (the header is the concrete class's).
+    void Dump(Dumper dumper) const override;
+};
+
+class CLitsNode : public CStringNode {
+public:
+    using CStringNode::CStringNode;
+    void Dump(Dumper dumper) const override;
+    void DoMatch(CMatcher &matcher) override;
+    int OwnLength() const override;
+};
+
+class CInclSetNode : public CStringNode {
+public:
+    using CStringNode::CStringNode;
+    void Dump(Dumper dumper) const override;
+    void DoMatch(CMatcher &matcher) override;
+    int OwnLength() const override { return 1; }
+};
+
+class CExclSetNode : public CStringNode {
+public:
+    using CStringNode::CStringNode;
+    void Dump(Dumper dumper) const override;
+    void DoMatch(CMatcher &matcher) override;
+    int OwnLength() const override { return 1; }
+};
+
+class COpenNode : public CNode {
+public:
+    int16_t m_parenId;
+
+    explicit COpenNode(int16_t id) : m_parenId(id) {}
+    void Dump(Dumper dumper) const override;
+    void DoMatch(CMatcher &matcher) override;
+    int OwnLength() const override { return 0; }
+};
+
+class CCloseNode : public CNode {
+public:
+    int16_t m_parenId;
+
+    explicit CCloseNode(int16_t id) : m_parenId(id) {}
+    void Dump(Dumper dumper) const override;
+    void DoMatch(CMatcher &matcher) override;
+    int OwnLength() const override { return 0; }
+};
+
+// Which branch of a fork, if any, leads back to the fork.
+enum ForkType : int32_t {
+    LOOP_NONE = 0,  // a choice; both branches lead out
+    LOOP_NEXT = 1,  // m_pNext is the loop edge (greedy unbounded repetition)
+    LOOP_ALT = 2    // m_pAlt is the loop edge (lazy repetition, search prefix)
+};
+
+// Two ways on; the matcher tries m_pNext first, whatever the type.
+class CForkNode : public CNode {
+public:
+    CNode *m_pAlt;
+    int32_t m_forkType;
+
+    CForkNode(CNode *next, CNode *alt, ForkType type) : m_pAlt(alt), m_forkType(type) {
+        m_pNext = next;
+    }
+    void Dump(Dumper dumper) const override;
+    void MinLengthStep(CMinLengthWalk &walk, MinLengthFrame &frame) override;
+    void DoMatch(CMatcher &matcher) override;
+    int OwnLength() const override { return 0; }
+};
+
+#endif

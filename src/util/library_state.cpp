@@ -1,0 +1,8 @@
+// Definitions of the process-wide library state declared in library_state.h.
+#include "util/library_state.h"
+
+static_assert(sizeof(tagREE_RETCODE) == 4, "result codes are 32 bits wide");
+
+tagREE_RETCODE lasterror = REE_OK;
+uint32_t options = 0;
+RE_CALLBACKS callbacks = {};
