@@ -5,6 +5,7 @@
 #ifndef REGEXP_AUTOMATON_AUTOMATON_H
 #define REGEXP_AUTOMATON_AUTOMATON_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "automaton/node_table.h"
@@ -44,7 +45,7 @@ public:
 
     // Expands a template against the latest successful run
     // (match/replacement.cpp): count pass with a null buffer, then fill.
-    int32_t ExpandTemplate(const char16_t *s, char16_t *buffer) const;
+    size_t ExpandTemplate(const char16_t *s, char16_t *buffer) const;
     char16_t *BuildReplacement(const char16_t *s) const;
 };
 

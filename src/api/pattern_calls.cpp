@@ -1,0 +1,87 @@
+// The pattern exports: RE_NewPattern, RE_DeletePattern, RE_Match,
+// RE_Replace, RE_FreeReplacement. A handle is a CAutomaton; a failed
+// RE_NewPattern never leaves a half-built one behind, and a replacement
+// string is a block of its own that outlives its pattern.
+#include "api/frame.h"
+#include "automaton/automaton.h"
+#include "compile/parser.h"
+#include "util/memory.h"
+
+namespace {
+
+CAutomaton *AsAutomaton(RE_PATTERN *pattern) {
+    return reinterpret_cast<CAutomaton *>(pattern);
+}
+
+// Compiles and dumps into a new automaton. A result code passes on after the
+// automaton is gone; any other exception (a throwing dump callback, say) is
+// logged as unexpected and gives a null handle.
+RE_PATTERN *CompileNewPattern(const char16_t *pattern) {
+    CAutomaton *automaton = New<CAutomaton>();
+    try {
+        Compile(*automaton, pattern);
+        if (callbacks.dump)
+            automaton->Dump(callbacks.dump);
+    } catch (tagREE_RETCODE) {
+        Delete(automaton);
+        throw;
+    } catch (...) {
+        Delete(automaton);
+        lasterror = REE_INTERNAL;
+        LogMessage(RE_LOG_INTERNAL, REE_INTERNAL, "unexpected exception");
+        return nullptr;
+    }
+    return reinterpret_cast<RE_PATTERN *>(automaton);
+}
+
+}  // namespace
+
+extern "C" {
+
+RE_API RE_PATTERN *RE_CALL RE_NewPattern(const RE_WCHAR *pattern) {
+    if (!pattern) {
+        lasterror = REE_NULLARG;
+        return nullptr;
+    }
+    return RunFramed("Function RE_NewPattern entered", [&] { return CompileNewPattern(AsChar16(pattern)); });
+}
+
+RE_API REE_RETCODE RE_CALL RE_DeletePattern(RE_PATTERN *pattern) {
+    return RunFramed("Function RE_DeletePattern entered", [&] {
+        Delete(AsAutomaton(pattern));
+        return REE_OK;
+    });
+}
+
+RE_API REE_RETCODE RE_CALL RE_Match(RE_PATTERN *pattern, const RE_WCHAR *text) {
+    // Rejected before the handle's results are touched.
+    if (!pattern || !text) {
+        lasterror = REE_NULLARG;
+        return REE_NULLARG;
+    }
+    return RunFramed("Function RE_Match entered", [&] { return AsAutomaton(pattern)->Match(AsChar16(text)); });
+}
+
+RE_API RE_WCHAR *RE_CALL RE_Replace(RE_PATTERN *pattern, const RE_WCHAR *templ) {
+    if (!pattern || !templ) {
+        lasterror = REE_NULLARG;
+        return nullptr;
+    }
+    return RunFramed("Function RE_Replace entered", [&]() -> RE_WCHAR * {
+        const CAutomaton *automaton = AsAutomaton(pattern);
+        if (!automaton->m_matched) {
+            lasterror = REE_NOMATCH;
+            return nullptr;
+        }
+        return reinterpret_cast<RE_WCHAR *>(automaton->BuildReplacement(AsChar16(templ)));
+    });
+}
+
+RE_API REE_RETCODE RE_CALL RE_FreeReplacement(RE_WCHAR *replacement) {
+    return RunFramed("Function RE_FreeReplacement entered", [&] {
+        MemFree(replacement);
+        return REE_OK;
+    });
+}
+
+}  // extern "C"

@@ -1,0 +1,31 @@
+// Fixed limits of the compiler. A pattern that passes one fails with
+// REE_NOMEMORY and its message, as an exhausted resource.
+#ifndef REGEXP_COMPILE_LIMITS_H
+#define REGEXP_COMPILE_LIMITS_H
+
+#include <cstddef>
+#include <cstdint>
+
+// Deepest nesting of groups. The parser recurses once per level; this keeps
+// the deepest pattern well inside a 1 MB thread stack.
+constexpr int32_t kMaxGroupDepth = 1000;
+
+// Most groups in one pattern: group numbers are 16-bit signed.
+constexpr int32_t kMaxGroups = 32767;
+
+// Most nodes in one automaton. Repetition copies its atom, so a short
+// pattern can ask for millions of nodes; compiling up to this cap stays far
+// below a second.
+constexpr uint32_t kMaxNodes = 200000;
+
+// Largest bound of a quantifier: bounds are 16-bit.
+constexpr int32_t kMaxBound = 65535;
+
+// Most members of one set string, so that its size never overflows; far
+// more than any allocation can hold.
+constexpr size_t kMaxSetMembers = 0x3FFFFFFF;
+
+// A bound of this value means "no upper limit".
+constexpr int32_t kUnbounded = 32767;
+
+#endif

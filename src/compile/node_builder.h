@@ -1,0 +1,46 @@
+// Creating nodes for the compiler: each node is counted against the node
+// cap, built in a guarded block and appended to the automaton's table at
+// once, so the table owns everything built before any error. A string meant
+// for a node is released here if the node cannot be made.
+#ifndef REGEXP_COMPILE_NODE_BUILDER_H
+#define REGEXP_COMPILE_NODE_BUILDER_H
+
+#include <utility>
+
+#include "automaton/automaton.h"
+#include "util/memory.h"
+
+// Raises REE_NOMEMORY when extra more nodes would pass the node cap.
+void ReserveNodes(const CAutomaton &automaton, uint64_t extra);
+
+// Builds a T and appends it; linked: the current exit leads to it.
+template <typename T, typename... Args>
+T *AppendNode(CAutomaton &automaton, bool linked, Args &&...args) {
+    ReserveNodes(automaton, 1);
+    T *node = New<T>(std::forward<Args>(args)...);
+    if (linked)
+        automaton.m_nodes.AppendLinked(node);
+    else
+        automaton.m_nodes.Append(node);
+    return node;
+}
+
+// Builds a string node that takes over str, appends it and makes it the
+// fragment (entry and exit). str goes back if the node cannot be made.
+template <typename T>
+T *AppendStringAtom(CAutomaton &automaton, char16_t *str) {
+    T *node;
+    try {
+        ReserveNodes(automaton, 1);
+        node = New<T>(str);
+    } catch (...) {
+        MemFree(str);
+        throw;
+    }
+    automaton.m_nodes.Append(node);
+    automaton.m_nodes.SetEntry(node);
+    automaton.m_nodes.SetExit(node);
+    return node;
+}
+
+#endif

@@ -1,0 +1,32 @@
+// The recursive-descent compiler: pattern text to automaton nodes, with no
+// syntax tree in between. Each parsing function appends its nodes to the
+// automaton's table and leaves its fragment in the table's entry and exit
+// registers (exit's successor still null); an empty fragment has a null
+// entry. Errors are raised, never returned.
+#ifndef REGEXP_COMPILE_PARSER_H
+#define REGEXP_COMPILE_PARSER_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "automaton/automaton.h"
+
+// Compiles pattern into a new automaton: anchoring, the final minimum
+// length pass, the group count.
+void Compile(CAutomaton &automaton, const char16_t *pattern);
+
+void ParseAlternation(CAutomaton &automaton);
+void ParseSequence(CAutomaton &automaton);
+// One item: an atom and its optional quantifier.
+void ParseRepetition(CAutomaton &automaton);
+void ParseAtom(CAutomaton &automaton);
+
+// Reads a set body up to and including its closing character. Without a
+// buffer it only counts; returns the number of members plus one.
+size_t ParseSet(char16_t *buffer);
+
+// The bounds of the quantifier at the cursor: maximum in the upper 16 bits,
+// minimum in the lower. No quantifier reads nothing and gives {1,1}.
+uint32_t ReadQuantifier();
+
+#endif

@@ -1,0 +1,74 @@
+// The match run: breadth-first over text positions, depth-first in priority
+// order within a position. The first state of the live-state list is the
+// most preferred way of matching; the run ends as soon as it accepts, and a
+// state that accepts behind it is kept (with everything behind it cut away)
+// until the states ahead of it have failed or one of them accepts. The
+// winner's capture pairs are stored into the automaton, pointing into its
+// own copy of the text.
+#include "automaton/automaton.h"
+#include "match/matcher.h"
+#include "util/memory.h"
+
+namespace {
+
+enum Outcome { NOT_ACCEPTED = 0, ACCEPTED_BEHIND = 1, FIRST_ACCEPTED = 2 };
+
+Outcome Run(CMatcher &matcher) {
+    Outcome outcome = NOT_ACCEPTED;
+    do {
+        ptrdiff_t rest = matcher.Rest();
+        while (!matcher.m_curStates->IsEmpty()) {
+            CState *state = matcher.m_curStates->Pop();
+            matcher.m_curState = state;
+            CNode *node = state->m_node;
+            if (!node) {
+                if (state == matcher.m_stateList)
+                    return FIRST_ACCEPTED;
+                outcome = ACCEPTED_BEHIND;
+                state->m_pos = nullptr;
+                matcher.CutBehind(state);
+            } else if (!matcher.FirstArrival(node) || node->m_minLen > rest) {
+                matcher.Destroy(state);
+            } else {
+                node->DoMatch(matcher);
+            }
+        }
+    } while (matcher.NextPosition());
+    return outcome;
+}
+
+}  // namespace
+
+tagREE_RETCODE CAutomaton::Match(const char16_t *text) {
+    m_matched = 0;
+    char16_t *previousText = m_pText;
+    m_pText = nullptr;
+    MemFree(previousText);
+    m_pText = MemStrDup(text);
+    CapturePair *previousCaptures = m_pCaptures;
+    m_pCaptures = nullptr;
+    MemFree(previousCaptures);
+
+    CMatcher matcher;
+    try {
+        matcher.Start(m_pText, *this);
+        if (Run(matcher) == NOT_ACCEPTED) {
+            char16_t *copy = m_pText;
+            m_pText = nullptr;
+            MemFree(copy);
+            matcher.Clear();
+            return REE_NOMATCH;
+        }
+        const CState *winner = matcher.m_stateList;
+        m_pCaptures = static_cast<CapturePair *>(MemAlloc(sizeof(CapturePair) * size_t(m_ct_parens)));
+        for (int32_t i = 0; i < m_ct_parens; ++i)
+            StoreCapture(i, winner->GetParenBegin(i), winner->GetParenEnd(i));
+        m_matched = 1;
+        matcher.Clear();
+        return REE_MATCH;
+    } catch (...) {
+        m_matched = 0;
+        matcher.Clear();
+        throw;
+    }
+}

@@ -1,0 +1,138 @@
+// CMatcher: run set-up and tear-down, state blocks, and the move from one
+// position to the next; see matcher.h.
+#include "match/matcher.h"
+
+#include <cstring>
+
+#include "util/memory.h"
+#include "util/wstr.h"
+
+void CMatcher::Start(const char16_t *text, const CAutomaton &automaton) {
+    m_text = text;
+    m_pos = text;
+    m_len = WStrLen(text);
+    m_ctParens = automaton.m_ct_parens;
+    uint32_t nodes = automaton.m_nodes.GetCount();
+
+    // Two arrays of nodes + 1 marks; index 0 stands for "no node".
+    size_t marks = size_t(nodes) + 1;
+    m_arrivalMarks = static_cast<size_t *>(MemAlloc(2 * marks * sizeof(size_t)));
+    std::memset(m_arrivalMarks, 0, 2 * marks * sizeof(size_t));
+    m_positionMarks = m_arrivalMarks + marks;
+
+    // A position holds at most one state per node, each popped node pushes
+    // at most two, and a fork nets one more: 2 * nodes + 1 bounds the stack.
+    m_curStates = static_cast<CStateStack *>(MemAlloc(sizeof(CStateStack)));
+    m_curStates->m_ppStates = nullptr;
+    m_curStates->m_next = 0;
+    m_curStates->m_size = 2 * nodes + 2;
+    m_curStates->m_ppStates = static_cast<CState **>(MemAlloc((2 * size_t(nodes) + 1) * sizeof(CState *)));
+
+    CState *first = AllocState();
+    first->InitFirst(&m_stateList, automaton.m_nodes.GetStart(), text);
+    Push(first);
+}
+
+CState *CMatcher::AllocState() {
+    if (CState *state = m_freeStates) {
+        m_freeStates = state->m_nextState;
+        return state;
+    }
+    CState *state = static_cast<CState *>(MemAlloc(sizeof(CState)));
+    try {
+        state->m_parens = static_cast<CapturePair *>(MemAlloc(sizeof(CapturePair) * size_t(m_ctParens)));
+    } catch (...) {
+        MemFree(state);
+        throw;
+    }
+    state->m_ctParens = m_ctParens;
+    return state;
+}
+
+CState *CMatcher::CopyBehind(CState &source) {
+    CState *copy = AllocState();
+    copy->InitCopyBehind(source);
+    return copy;
+}
+
+void CMatcher::Destroy(CState *state) {
+    state->Unlink();
+    state->m_nextState = m_freeStates;
+    m_freeStates = state;
+}
+
+void CMatcher::CutBehind(CState *accepted) {
+    m_curStates->m_next = 0;
+    while (CState *behind = accepted->m_nextState)
+        Destroy(behind);
+}
+
+bool CMatcher::FirstArrival(const CNode *node) {
+    size_t &mark = m_arrivalMarks[node->m_index];
+    if (mark == m_visit)
+        return false;
+    mark = m_visit;
+    return true;
+}
+
+bool CMatcher::NextPosition() {
+    RE_CHECK(m_curStates->IsEmpty());
+    if (!m_stateList)
+        return false;
+    const char16_t *chosen = m_text + m_len;
+    for (CState *state = m_stateList; state; state = state->m_nextState)
+        if (state->m_pos && state->m_pos < chosen)
+            chosen = state->m_pos;
+
+    ++m_visit;
+    CState *next;
+    for (CState *state = m_stateList; state; state = next) {
+        next = state->m_nextState;
+        if (state->m_pos != chosen)
+            continue;
+        size_t &mark = m_positionMarks[state->m_node ? state->m_node->m_index : 0];
+        if (mark == m_visit) {
+            Destroy(state);
+        } else {
+            mark = m_visit;
+            Push(state);
+        }
+    }
+    // Pushed in list order; the first must come off the stack first.
+    CState **bottom = m_curStates->m_ppStates;
+    CState **top = bottom + m_curStates->m_next - 1;
+    while (bottom < top) {
+        CState *swap = *bottom;
+        *bottom++ = *top;
+        *top-- = swap;
+    }
+    m_pos = chosen;
+    return !m_curStates->IsEmpty();
+}
+
+void CMatcher::ReleaseChain(CState *chain) {
+    while (CState *state = chain) {
+        chain = state->m_nextState;
+        MemFree(state->m_parens);
+        MemFree(state);
+    }
+}
+
+void CMatcher::Clear() {
+    if (CStateStack *stack = m_curStates) {
+        m_curStates = nullptr;
+        CState **states = stack->m_ppStates;
+        MemFree(stack);
+        MemFree(states);
+    }
+    size_t *marks = m_arrivalMarks;
+    m_arrivalMarks = nullptr;
+    m_positionMarks = nullptr;
+    MemFree(marks);
+    CState *list = m_stateList;
+    m_stateList = nullptr;
+    ReleaseChain(list);
+    CState *freeStates = m_freeStates;
+    m_freeStates = nullptr;
+    ReleaseChain(freeStates);
+}

@@ -1,0 +1,72 @@
+// CMatcher: one match run over one text. It owns the state stack, the
+// live-state list (priority order, see state.h), a free list of destroyed
+// states whose blocks are reused within the run, and two per-node mark
+// arrays that keep the run linear:
+//  - arrival marks: a node advances at most one state per position (the
+//    first popped, which stands highest in the list; later arrivals have the
+//    same future and could never win);
+//  - position marks: when the run moves on, at most one state per node
+//    survives at the new position (the first in list order).
+// Every block goes back through Clear, which the owner calls on every way
+// out; the destructor releases nothing, so unwinding never calls the host.
+#ifndef REGEXP_MATCH_MATCHER_H
+#define REGEXP_MATCH_MATCHER_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "automaton/automaton.h"
+#include "match/state.h"
+
+class CMatcher {
+public:
+    const char16_t *m_pos = nullptr;   // every state on the stack stands here
+    const char16_t *m_text = nullptr;
+    CStateStack *m_curStates = nullptr;
+    CState *m_stateList = nullptr;
+    CState *m_curState = nullptr;      // the state the asked node works on
+    size_t m_len = 0;
+
+    CMatcher() = default;
+    CMatcher(const CMatcher &) = delete;
+    CMatcher &operator=(const CMatcher &) = delete;
+
+    // Sets up the run over text (the automaton's own copy): the initial state
+    // on the start node at the first character, alone on the stack.
+    void Start(const char16_t *text, const CAutomaton &automaton);
+    // Releases the stack, every state of the list and the free list.
+    void Clear();
+
+    // Characters from m_pos to the end of the text.
+    ptrdiff_t Rest() const { return static_cast<ptrdiff_t>(m_len) - (m_pos - m_text); }
+    // Marks node as advanced at this position; false if it already was.
+    bool FirstArrival(const CNode *node);
+    // Moves to the nearest position of a live state, merging duplicates and
+    // pushing that position's states in list order. False when none is left.
+    bool NextPosition();
+
+    // Node rules.
+    void Push(CState *state) { m_curStates->Push(state); }
+    // A copy of source, standing directly behind it in the list.
+    CState *CopyBehind(CState &source);
+    // Destroys m_curState.
+    void Refuse() { Destroy(m_curState); }
+
+    void Destroy(CState *state);
+    // accepted reached acceptance behind a live state: every state behind it
+    // in the list, all those on the stack included, can never stand ahead of
+    // it, and goes.
+    void CutBehind(CState *accepted);
+
+private:
+    CState *AllocState();
+    void ReleaseChain(CState *chain);
+
+    int32_t m_ctParens = 0;
+    CState *m_freeStates = nullptr;  // chained through m_nextState
+    size_t *m_arrivalMarks = nullptr;   // per node index: visit of last arrival
+    size_t *m_positionMarks = nullptr;  // per node index (0: no node): visit of last survivor
+    size_t m_visit = 1;
+};
+
+#endif
