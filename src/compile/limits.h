@@ -14,9 +14,10 @@ constexpr int32_t kMaxGroupDepth = 1000;
 constexpr int32_t kMaxGroups = 32767;
 
 // Most nodes in one automaton. Repetition copies its atom, so a short
-// pattern can ask for millions of nodes; compiling up to this cap stays far
-// below a second.
-constexpr uint32_t kMaxNodes = 200000;
+// pattern can ask for millions of nodes. The node table grows by a fixed
+// step, so building n nodes costs n * n / 24 pointer copies; at this cap a
+// compile takes about a fifth of a second.
+constexpr uint32_t kMaxNodes = 40000;
 
 // Largest bound of a quantifier: bounds are 16-bit.
 constexpr int32_t kMaxBound = 65535;
