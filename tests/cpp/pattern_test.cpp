@@ -1,0 +1,169 @@
+// regexp::Pattern: match, replace and group, moves and ownership, pattern
+// errors and memory exhaustion as regexp::Error with the library's code and
+// message, and case-insensitive matching beyond ASCII.
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "layer_fixture.h"
+
+namespace {
+
+using PatternTest = CppLayerTest;
+
+TEST_F(PatternTest, MatchAndReplaceWithGroups) {
+    regexp::Session session(Counted());
+    regexp::Pattern pattern = session.compile(u"(a+)(b+)");
+    EXPECT_FALSE(pattern.match(u"xyz"));
+    ASSERT_TRUE(pattern.match(u"xaabbb"));
+    EXPECT_EQ(pattern.replace(u"[\\2-\\1]"), u"[bbb-aa]");
+    EXPECT_EQ(pattern.group(1), u"aa");
+    EXPECT_EQ(pattern.group(2), u"bbb");
+    EXPECT_EQ(pattern.group(3), u"") << "a group the pattern does not have";
+    EXPECT_THROW(pattern.group(0), std::out_of_range);
+    EXPECT_THROW(pattern.group(10), std::out_of_range);
+    EXPECT_EQ(pattern.replace(std::string_view("<\\1>")), "<aa>");
+    EXPECT_TRUE(pattern.match(std::string_view("\u00e4ab")));
+    EXPECT_EQ(pattern.replace(u""), u"");
+}
+
+TEST_F(PatternTest, TextIsCopiedAndEndsAtItsFirstNul) {
+    regexp::Session session(Counted());
+    regexp::Pattern pattern = session.compile(u"(b+)");
+    std::u16string text = u"abbc";
+    ASSERT_TRUE(pattern.match(text));
+    text.assign(u"zzzz");
+    EXPECT_EQ(pattern.group(1), u"bb");
+    EXPECT_FALSE(pattern.match(std::u16string_view(u"a\0b", 3)));
+}
+
+TEST_F(PatternTest, ReplaceWithoutASuccessfulMatchThrowsNoMatch) {
+    regexp::Session session(Counted());
+    regexp::Pattern pattern = session.compile(u"a");
+    for (bool matchFirst : {false, true}) {
+        if (matchFirst) {
+            ASSERT_TRUE(pattern.match(u"a"));
+            ASSERT_FALSE(pattern.match(u"b"));
+        }
+        try {
+            pattern.replace(u"x");
+            ADD_FAILURE() << "no exception";
+        } catch (const regexp::Error &error) {
+            EXPECT_EQ(error.code(), REE_NOMATCH);
+            EXPECT_EQ(error.message(), "");
+            EXPECT_STREQ(error.what(), "REE_NOMATCH");
+        }
+    }
+}
+
+TEST_F(PatternTest, MovesTransferTheHandle) {
+    regexp::Session session(Counted());
+    regexp::Pattern first = session.compile(u"a");
+    regexp::Pattern second = session.compile(u"b");
+    std::size_t withBoth = host.LiveBlocks();
+    regexp::Pattern moved(std::move(first));
+    EXPECT_EQ(host.LiveBlocks(), withBoth);
+    EXPECT_TRUE(moved.match(u"a"));
+    moved = std::move(second);  // deletes the handle of "a"
+    EXPECT_LT(host.LiveBlocks(), withBoth);
+    EXPECT_TRUE(moved.match(u"b"));
+    EXPECT_FALSE(moved.match(u"a"));
+    moved = std::move(moved);
+    EXPECT_TRUE(moved.match(u"b")) << "self-assignment keeps the handle";
+    first = session.compile(u"c");  // a moved-from pattern can be assigned again
+    EXPECT_TRUE(first.match(u"c"));
+}
+
+struct CompileFailure {
+    std::u16string_view pattern;
+    REE_RETCODE code;
+    const char *message;
+};
+
+TEST_F(PatternTest, PatternErrorsCarryTheCodeAndTheLoggedMessage) {
+    const CompileFailure failures[] = {
+        {u"", REE_EMPTYPATTERN, "empty regular expression"},
+        {u"(a", REE_PAREN, "Missing ')'"},
+        {u"a)", REE_PAREN, "superfluous parenthesis in regular expression"},
+        {u"a**", REE_UNEXPECTED, "Unexpected character: '*' found (missing escape?)"},
+        {u"[a", REE_NOSETEND, "no end of set (']') character"},
+        {u"[\\W]", REE_SETEXCLUSIVE, "only inclusive predefined sets allowed within sets"},
+        {u"a{2", REE_NOBRACE, "Missing '}'"},
+        {u"a{2,1}", REE_BADLIMIT, "invalid upper limit"},
+        {u"a\\", REE_TRAILINGESCAPE, "escape at end of string"},
+        {u"\\x12", REE_BADHEX, "illegal hexadecimal spec."},
+        {u"()*", REE_EMPTYATOM, "?, *, + or {} follows an empty atom"},
+    };
+    regexp::Session session(Counted());
+    for (const CompileFailure &failure : failures) {
+        SCOPED_TRACE(regexp::to_utf8(failure.pattern));
+        try {
+            session.compile(failure.pattern);
+            ADD_FAILURE() << "compiled";
+        } catch (const regexp::Error &error) {
+            EXPECT_EQ(error.code(), failure.code);
+            EXPECT_EQ(error.message(), failure.message);
+            EXPECT_STREQ(error.what(), failure.message);
+        }
+    }
+}
+
+// Every allocation of compile, match and replace in turn fails; each failure
+// is an Error with REE_NOMEMORY and the allocator's message, and leaks nothing.
+TEST_F(PatternTest, MemoryExhaustionAtEachAllocationThrowsNoMemory) {
+    regexp::Session session(Counted());
+    using Prepared = std::optional<regexp::Pattern>;
+    const auto compile = [&](Prepared &p) { p.emplace(session.compile(u"(\\w+)@(x|y)")); };
+    const auto compileAndMatch = [&](Prepared &p) {
+        compile(p);
+        ASSERT_TRUE(p->match(u"mail: me@x"));
+    };
+    const struct {
+        const char *name;
+        std::function<void(Prepared &)> prepare, run;
+    } operations[] = {
+        {"compile", [](Prepared &) {}, compile},
+        {"match", compile, [](Prepared &p) { EXPECT_TRUE(p->match(u"mail: me@x")); }},
+        {"replace", compileAndMatch, [](Prepared &p) { EXPECT_EQ(p->replace(u"\\2:\\1"), u"x:me"); }},
+    };
+    for (const auto &operation : operations) {
+        long needed = 0;
+        {
+            Prepared pattern;
+            operation.prepare(pattern);
+            long before = host.mallocCalls;
+            operation.run(pattern);
+            needed = host.mallocCalls - before;
+        }
+        ASSERT_GT(needed, 0) << operation.name;
+        for (long n = 1; n <= needed; ++n) {
+            SCOPED_TRACE(std::string(operation.name) + ", allocation " + std::to_string(n));
+            Prepared pattern;
+            operation.prepare(pattern);
+            host.mallocFault.FailAt(n);
+            try {
+                operation.run(pattern);
+                ADD_FAILURE() << "succeeded";
+            } catch (const regexp::Error &error) {
+                EXPECT_EQ(error.code(), REE_NOMEMORY);
+                EXPECT_EQ(error.message(), "Cannot REALLOC() enough memory!\n");
+            }
+            host.mallocFault.Disarm();
+        }
+    }
+}
+
+TEST_F(PatternTest, IgnoreCaseFoldsBeyondAscii) {
+    regexp::Session session(Counted());
+    session.set_options(RE_OPT_IGNORECASE);
+    regexp::Pattern sigma = session.compile(u"^\u03c3+$");  // small sigma
+    EXPECT_TRUE(sigma.match(u"\u03a3\u03c2\u03c3"));        // capital, final and small
+    EXPECT_TRUE(session.compile(u"stra\u00dfe").match(u"STRA\u1e9eE"));  // capital sharp s
+    EXPECT_TRUE(session.compile(u"[\u0430-\u044f]+").match(u"\u041c\u0418\u0420"));
+    EXPECT_TRUE(session.compile(u"k").match(u"\u212a")) << "Kelvin sign";
+    session.set_options(0);
+    EXPECT_FALSE(sigma.match(u"\u03a3")) << "Ignore Case is read at each match";
+}
+
+}  // namespace

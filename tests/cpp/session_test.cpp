@@ -1,0 +1,172 @@
+// regexp::Session: opening and closing the library, one session at a time,
+// the lifetime that Patterns extend, the log and dump sinks, exceptions that
+// sinks throw, calls from inside a callback, and the configuration setters.
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "layer_fixture.h"
+
+namespace {
+
+using SessionTest = CppLayerTest;
+
+TEST_F(SessionTest, OpensTheLibraryAndClosesItWithTheLastOwner) {
+    ASSERT_TRUE(LibraryClosed());
+    std::optional<regexp::Pattern> pattern;
+    {
+        regexp::Session session(Counted());
+        EXPECT_FALSE(LibraryClosed());
+        pattern.emplace(session.compile(u"a"));
+    }
+    EXPECT_FALSE(LibraryClosed()) << "the pattern keeps its session open";
+    EXPECT_TRUE(pattern->match(u"cat"));
+    pattern.reset();
+    EXPECT_TRUE(LibraryClosed());
+    EXPECT_EQ(host.LiveBlocks(), 0u);
+    regexp::Session again(Counted());
+    EXPECT_TRUE(again.compile(u"b").match(u"abc"));
+}
+
+TEST_F(SessionTest, OnlyOneSessionAtATime) {
+    regexp::Session first(Counted());
+    EXPECT_THROW(regexp::Session second(Counted()), std::logic_error);
+    // The refused session closed nothing.
+    EXPECT_TRUE(first.compile(u"a+").match(u"baa"));
+}
+
+TEST_F(SessionTest, LogSinkReceivesEveryLineWithLevelAndCode) {
+    std::vector<host::LogLine> lines;
+    regexp::Session session(Counted([&](int level, REE_RETCODE code, std::string_view message) {
+        lines.push_back({level, code, std::string(message)});
+    }));
+    std::vector<host::LogLine> opening{{RE_LOG_TRACE, REE_OK, "Function RE_Close entered"},
+                                       {RE_LOG_TRACE, REE_OK, "Function RE_Init entered"}};
+    EXPECT_EQ(lines, opening);
+    lines.clear();
+    EXPECT_THROW(session.compile(u"("), regexp::Error);
+    std::vector<host::LogLine> failed{{RE_LOG_TRACE, REE_OK, "Function RE_NewPattern entered"},
+                                      {RE_LOG_ERROR, REE_PAREN, "Missing ')'"}};
+    EXPECT_EQ(lines, failed);
+}
+
+TEST_F(SessionTest, LogIntoCollectsReportsOneALine) {
+    std::string reports, everything;
+    {
+        regexp::Session session(Counted(regexp::log_into(reports)));
+        EXPECT_THROW(session.compile(u"a)"), regexp::Error);
+        EXPECT_THROW(session.set_special_chars(u"^$"), regexp::Error);
+    }
+    EXPECT_EQ(reports,
+              "superfluous parenthesis in regular expression\n"
+              "Special character list is of wrong size!\n");
+    {
+        regexp::Session session(Counted(regexp::log_into(everything, RE_LOG_TRACE)));
+    }
+    EXPECT_EQ(everything,
+              "Function RE_Close entered\nFunction RE_Init entered\nFunction RE_Close entered\n");
+}
+
+TEST_F(SessionTest, DumpSinkReceivesEachAutomatonWhole) {
+    std::string dumps;
+    regexp::Session session(Counted({}, regexp::dump_into(dumps)));
+    session.compile(u"a|b");
+    EXPECT_EQ(dumps,
+              "Automaton flags: Default\t  Start Node: 06\n\n"
+              "Node: 01,  Next: 00,  Min. Target Length: 1,  Type: CCharNode\n\tValue: 'a'\n"
+              "Node: 02,  Next: 00,  Min. Target Length: 0,  Type: CJoinNode\n"
+              "Node: 03,  Next: 00,  Min. Target Length: 1,  Type: CCharNode\n\tValue: 'b'\n"
+              "Node: 04,  Next: 01,  Min. Target Length: 1,  Type: CForkNode\n"
+              "\tAlternate branch: 03\tFork Type: LOOP_NONE\n"
+              "Node: 05,  Next: 06,  Min. Target Length: 2,  Type: CAnyNode\n"
+              "Node: 06,  Next: 04,  Min. Target Length: 1,  Type: CForkNode\n"
+              "\tAlternate branch: 05\tFork Type: LOOP_ALT\n");
+    dumps.clear();
+    EXPECT_THROW(session.compile(u"(a"), regexp::Error);
+    EXPECT_EQ(dumps, "") << "a failed compilation writes no dump";
+}
+
+TEST_F(SessionTest, DumpShowsCharactersInUtf8AndJoinsSurrogatePairs) {
+    std::string dumps;
+    regexp::Session session(Counted({}, regexp::dump_into(dumps)));
+    session.set_options(RE_OPT_EXACTMATCH);
+    session.compile(u"\u00e9");
+    EXPECT_NE(dumps.find("\tValue: '\u00e9'\n"), std::string::npos) << dumps;
+    dumps.clear();
+    session.compile(u"x\U0001F600");
+    EXPECT_NE(dumps.find("\tValue: \"x\U0001F600\"\n"), std::string::npos) << dumps;
+}
+
+TEST_F(SessionTest, ExceptionOfASinkLeavesTheCallAndLeaksNothing) {
+    struct SinkFault {};
+    bool throwInLog = false;
+    regexp::Session session(Counted(
+        [&](int level, REE_RETCODE, std::string_view) {
+            if (throwInLog && level == RE_LOG_TRACE) throw SinkFault{};
+        },
+        [](std::string_view) { throw SinkFault{}; }));
+    EXPECT_THROW(session.compile(u"(a+)b"), SinkFault) << "from the dump sink";
+    throwInLog = true;
+    EXPECT_THROW(session.compile(u"(a+)b"), SinkFault) << "from the log sink; the new handle is deleted";
+    EXPECT_THROW(session.set_word_chars(u"xyz"), SinkFault);
+    throwInLog = false;
+    // The session still works; the dump sink now throws after each compile.
+    EXPECT_THROW(session.compile(u"a"), SinkFault);
+}
+
+TEST_F(SessionTest, CallFromInsideACallbackIsRefused) {
+    std::optional<regexp::Pattern> inner;
+    bool reenter = false;
+    regexp::Session session(Counted([&](int, REE_RETCODE, std::string_view) {
+        if (reenter) {
+            reenter = false;
+            inner->match(u"a");
+        }
+    }));
+    inner.emplace(session.compile(u"a"));
+    regexp::Pattern outer = session.compile(u"b");
+    reenter = true;
+    EXPECT_THROW(outer.match(u"b"), std::logic_error);
+    EXPECT_TRUE(outer.match(u"b")) << "both patterns stay usable";
+    EXPECT_TRUE(inner->match(u"a"));
+}
+
+TEST_F(SessionTest, SettersConfigureLaterPatterns) {
+    regexp::Session session(Counted());
+    regexp::Pattern before = session.compile(u"\\d+");
+    session.set_digit_chars(u"01");
+    session.set_word_chars(u"");
+    session.set_special_chars(u"^$\\#[-]*+?(){}|");  // '#' is the any character
+    EXPECT_TRUE(session.compile(u"^\\d+$").match(u"0110"));
+    EXPECT_FALSE(session.compile(u"\\d").match(u"2"));
+    EXPECT_TRUE(before.match(u"2")) << "an earlier pattern keeps its classes";
+    EXPECT_FALSE(session.compile(u"\\w").match(u"abc"));
+    EXPECT_TRUE(session.compile(u"a#c").match(u"abc"));
+    EXPECT_FALSE(session.compile(u"a.c").match(u"abc"));
+    session.set_lowercase_chars(u"\u00e4");
+    session.set_uppercase_chars(u"\u00c4");
+    EXPECT_TRUE(session.compile(u"^\\l\\u$").match(u"\u00e4\u00c4"));
+}
+
+TEST_F(SessionTest, SetOptionsReturnsThePreviousWord) {
+    regexp::Session session(Counted());
+    EXPECT_EQ(session.set_options(RE_OPT_IGNORECASE | 0x100u), 0u);
+    EXPECT_EQ(session.set_options(0), RE_OPT_IGNORECASE | 0x100u);
+}
+
+TEST_F(SessionTest, SpecialCharacterListOfWrongSizeThrowsWithTheLibrarysMessage) {
+    regexp::Session session(Counted());
+    for (std::u16string_view list : {u"^$\\.[-]*+?(){}", u"^$\\.[-]*+?(){}|x"}) {
+        try {
+            session.set_special_chars(list);
+            ADD_FAILURE() << "no exception";
+        } catch (const regexp::Error &error) {
+            EXPECT_EQ(error.code(), REE_BADPARAM);
+            EXPECT_EQ(error.message(), "Special character list is of wrong size!\n");
+            EXPECT_STREQ(error.what(), "Special character list is of wrong size!");
+        }
+    }
+    EXPECT_TRUE(session.compile(u"a.c").match(u"abc")) << "the default list still applies";
+}
+
+}  // namespace
