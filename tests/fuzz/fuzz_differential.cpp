@@ -1,0 +1,127 @@
+// Differential fuzz target: the library against the reference backtracking
+// matcher of tests/reference. Control byte 0: bit 0 Ignore Case, bit 1 Exact
+// Match, bit 2 a special-character list, bit 3 the four class strings.
+// Fields (fuzz_input.h): special characters, word, digit, lower, upper (each
+// when chosen), pattern, text. Both compile the pattern: the same error code
+// and message, or both succeed; then both match the text: the same answer
+// and the same position of every group. Any disagreement aborts. Skipped:
+// patterns the library refuses for its size limits (the reference has none)
+// and searches the reference cannot finish within its step budget.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "automaton/automaton.h"
+#include "fuzz_input.h"
+#include "host.h"
+#include "reference_matcher.h"
+#include "reference_parser.h"
+#include "regexp.h"
+
+namespace {
+
+using host::RString;
+
+// Longer patterns and texts add little and make the backtracker slow.
+const size_t kMaxPatternLength = 64;
+const size_t kMaxTextLength = 64;
+
+[[noreturn]] void Disagree(const RString &pattern, const RString &text, const std::string &what) {
+    std::fprintf(stderr, "fuzz_differential: pattern \"%s\", text \"%s\": %s\n", host::Utf8(pattern).c_str(),
+                 host::Utf8(text).c_str(), what.c_str());
+    std::abort();
+}
+
+std::u16string U16(const RString &s) {
+    return std::u16string(s.begin(), s.end());
+}
+
+// The message of the error the library logged while compiling.
+std::string LoggedError() {
+    for (const host::LogLine &line : host::Host::Get().log)
+        if (line.level != RE_LOG_TRACE)
+            return line.message;
+    return "(nothing logged)";
+}
+
+void Compare(FuzzInput &input) {
+    uint8_t flags = input.Control(0);
+    reference::Syntax syntax;
+    syntax.exactMatch = flags & 0x2;
+    if (flags & 0x4) {
+        RString list = input.Next();
+        if (RE_SetSpecialChars(list.c_str()) == REE_OK)
+            syntax.specials = U16(list);
+    }
+    if (flags & 0x8) {
+        RString word = input.Next(), digit = input.Next(), lower = input.Next(), upper = input.Next();
+        if (RE_SetWordChars(word.c_str()) != REE_OK || RE_SetDigitChars(digit.c_str()) != REE_OK ||
+            RE_SetLowercaseChars(lower.c_str()) != REE_OK || RE_SetUppercaseChars(upper.c_str()) != REE_OK)
+            std::abort();
+        syntax.word = U16(word), syntax.digit = U16(digit), syntax.lower = U16(lower), syntax.upper = U16(upper);
+    }
+    RString pattern = input.Next(), text = input.Next();
+    if (pattern.size() > kMaxPatternLength || text.size() > kMaxTextLength)
+        return;
+
+    host::Host::Get().log.clear();
+    reference::Pattern expected = reference::ParseReference(U16(pattern), syntax);
+    RE_PATTERN *handle = RE_NewPattern(pattern.c_str());
+    REE_RETCODE code = RE_GetLastError();
+    if (!handle && code == REE_NOMEMORY && expected.error == REE_OK)
+        return;
+    if (code != expected.error)
+        Disagree(pattern, text, "compiles with code " + std::to_string(code) + ", the reference with " +
+                                    std::to_string(expected.error) + " (" + expected.message + ")");
+    if (!handle) {
+        if (LoggedError() != expected.message)
+            Disagree(pattern, text, "message \"" + LoggedError() + "\", the reference \"" + expected.message + "\"");
+        return;
+    }
+
+    // The host's foldcase lowers ASCII.
+    reference::Fold fold;
+    if (flags & 0x1)
+        fold = [](uint32_t c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+    reference::Result want = reference::MatchReference(expected, U16(text), fold);
+    if (want.outcome != reference::Result::TooLong) {
+        REE_RETCODE got = RE_Match(handle, text.c_str());
+        bool matched = want.outcome == reference::Result::Match;
+        if (got != (matched ? REE_MATCH : REE_NOMATCH))
+            Disagree(pattern, text, "the library gives " + std::to_string(got) + ", the reference " +
+                                        (matched ? "a match" : "no match"));
+        const auto *automaton = reinterpret_cast<const CAutomaton *>(handle);
+        for (int i = 0; matched && i < automaton->m_ct_parens; ++i) {
+            const CapturePair &pair = automaton->m_pCaptures[i];
+            long begin = pair.begin ? long(pair.begin - automaton->m_pText) : -1;
+            long end = pair.end ? long(pair.end - automaton->m_pText) : -1;
+            const reference::Capture &c = want.groups[size_t(i)];
+            if (begin != c.begin || end != c.end)
+                Disagree(pattern, text, "group " + std::to_string(i) + " at [" + std::to_string(begin) + ", " +
+                                            std::to_string(end) + "), the reference at [" +
+                                            std::to_string(c.begin) + ", " + std::to_string(c.end) + ")");
+        }
+    }
+    RE_DeletePattern(handle);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    FuzzInput input(data, size, 1);
+    if (!input.Valid())
+        return 0;
+    host::Host &h = host::Host::Get();
+    h.Reset();
+    RE_SetOptions((data[0] & 0x1 ? RE_OPT_IGNORECASE : 0) | (data[0] & 0x2 ? RE_OPT_EXACTMATCH : 0));
+    RE_CALLBACKS table = h.Callbacks();
+    table.dump = nullptr;
+    if (RE_Init(&table) != REE_OK || RE_SetSpecialChars(RE_TEXT("^$\\.[-]*+?(){}|")) != REE_OK)
+        std::abort();
+    Compare(input);
+    RE_Close();
+    RE_SetOptions(0);
+    if (h.LiveBlocks() != 0 || h.badFrees != 0)
+        std::abort();
+    return 0;
+}
