@@ -10,10 +10,13 @@ CAutomaton::CAutomaton() : m_options(options) {}
 CAutomaton::~CAutomaton() noexcept(false) {
     char16_t *text = m_pText;
     CapturePair *captures = m_pCaptures;
+    uint8_t *firstChars = m_pFirstChars;
     m_pText = nullptr;
     m_pCaptures = nullptr;
+    m_pFirstChars = nullptr;
     MemFree(text);
     MemFree(captures);
+    MemFree(firstChars);
     // m_nodes is destroyed after this body, with all its nodes.
 }
 

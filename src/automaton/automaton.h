@@ -27,6 +27,10 @@ public:
     int32_t m_ct_parens = 0;
     char16_t *m_pText = nullptr;
     CapturePair *m_pCaptures = nullptr;
+    // The search prefix's fork, when the pattern is unanchored, and the
+    // first-character filter of the pattern behind it (null: none).
+    const CNode *m_pSearchFork = nullptr;
+    uint8_t *m_pFirstChars = nullptr;
 
     // Empty automaton with the current options word; may raise REE_NOMEMORY.
     CAutomaton();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "automaton/first_chars.h"
 #include "compile/compile_state.h"
 #include "compile/limits.h"
 #include "compile/node_builder.h"
@@ -41,6 +42,7 @@ void Compile(CAutomaton &automaton, const char16_t *pattern) {
         CForkNode *fork = AppendNode<CForkNode>(automaton, false, entry, any, LOOP_ALT);
         any->m_pNext = fork;
         nodes.SetStart(fork);
+        automaton.m_pSearchFork = fork;
     }
 
     if (state.LookAheadIs(SC_CLOSE))
@@ -50,6 +52,8 @@ void Compile(CAutomaton &automaton, const char16_t *pattern) {
 
     nodes.ResetMinLengths();
     automaton.m_startMinLen = nodes.GetStart()->MinTargetLength(1);
+    if (automaton.m_pSearchFork)
+        automaton.m_pFirstChars = CFirstChars::Build(automaton.m_pSearchFork->m_pNext, nodes.GetCount());
 }
 
 void ParseAlternation(CAutomaton &automaton) {

@@ -6,16 +6,36 @@
 // winner's capture pairs are stored into the automaton, pointing into its
 // own copy of the text.
 #include "automaton/automaton.h"
+#include "automaton/first_chars.h"
 #include "match/matcher.h"
+#include "util/library_state.h"
 #include "util/memory.h"
 
 namespace {
 
 enum Outcome { NOT_ACCEPTED = 0, ACCEPTED_BEHIND = 1, FIRST_ACCEPTED = 2 };
 
-Outcome Run(CMatcher &matcher) {
+// When the search prefix's state is the only live state, no attempt is
+// under way: move it to the next position where a match can begin (or the
+// line feed where the search ends). Only without Ignore Case, so that the
+// host's foldcase sees exactly the calls an unfiltered run makes.
+void SkipToCandidate(CMatcher &matcher, const CAutomaton &automaton) {
+    CState *state = matcher.m_stateList;
+    if (state->m_nextState || state->m_node != automaton.m_pSearchFork)
+        return;
+    const char16_t *p = matcher.m_pos;
+    while (*p && *p != u'\n' && !CFirstChars::Contains(automaton.m_pFirstChars, *p))
+        ++p;
+    state->m_pos = p;
+    matcher.m_pos = p;
+}
+
+Outcome Run(CMatcher &matcher, const CAutomaton &automaton) {
     Outcome outcome = NOT_ACCEPTED;
+    bool filtering = automaton.m_pFirstChars && !(options & RE_OPT_IGNORECASE);
     do {
+        if (filtering)
+            SkipToCandidate(matcher, automaton);
         ptrdiff_t rest = matcher.Rest();
         while (!matcher.m_curStates->IsEmpty()) {
             CState *state = matcher.m_curStates->Pop();
@@ -52,7 +72,7 @@ tagREE_RETCODE CAutomaton::Match(const char16_t *text) {
     CMatcher matcher;
     try {
         matcher.Start(m_pText, *this);
-        if (Run(matcher) == NOT_ACCEPTED) {
+        if (Run(matcher, *this) == NOT_ACCEPTED) {
             char16_t *copy = m_pText;
             m_pText = nullptr;
             MemFree(copy);
