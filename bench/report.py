@@ -1,0 +1,200 @@
+#!/usr/bin/env python3
+"""Turns the JSON of a regexp_bench run into docs/benchmarks.md and the data
+of the ratio chart. Figures are the medians of the repetitions; a ratio is
+this library's throughput divided by the peer's (above 1: this library is
+faster). With --baseline, the library's figures of an earlier run are shown
+beside the current ones."""
+
+import argparse
+import json
+import re
+import subprocess
+
+ENGINE = "regexp"
+PEERS = [("pcre2_interp", "PCRE2-16 interp."), ("pcre2_jit", "PCRE2-16 JIT"), ("re2", "RE2"),
+         ("std_wregex", "std::wregex"), ("boost", "Boost.Regex")]
+SECTIONS = [("text", "Search in one line of 1 MiB of UTF-16 text", "MB/s of UTF-16 text"),
+            ("calls", "Cost of a call: 100,000 short lines", "calls/s"),
+            ("pathological", "Pathological patterns", "calls/s"),
+            ("compile", "Compile time", "µs per compile")]
+
+
+class Figure:
+    """Median result of one benchmark: throughput, or why there is none."""
+
+    def __init__(self, value=None, label="", error=""):
+        self.value, self.label, self.error = value, label, error
+
+
+def load(path):
+    with open(path) as f:
+        data = json.load(f)
+    figures, errors = {}, {}
+    for b in data["benchmarks"]:
+        name = re.sub(r"/real_time$", "", b.get("run_name", b["name"]))
+        if b.get("error_occurred"):
+            errors[name] = b.get("error_message", "error")
+            continue
+        if b.get("aggregate_name", "median") != "median":
+            continue
+        rate = b.get("bytes_per_second") or b.get("items_per_second")
+        figures[name] = Figure(rate, b.get("label", ""))
+    for name, message in errors.items():
+        figures.setdefault(name, Figure(error=message))
+    return data["context"], figures
+
+
+def workloads(context):
+    """(name, section, title) in the order of the run."""
+    return [tuple(context[key].split("\t", 2)) for key in sorted(context) if key.startswith("workload_")]
+
+
+def fmt_rate(value, section):
+    if section == "text":
+        v = value / 1e6
+        return f"{v:,.0f}" if v >= 100 else f"{v:.3g}"
+    if section == "compile":
+        v = 1e6 / value
+        return f"{v:,.0f}" if v >= 100 else f"{v:.3g}"
+    for scale, suffix in ((1e6, "M"), (1e3, "k")):
+        if value >= scale:
+            return f"{value / scale:.3g} {suffix}"
+    return f"{value:.3g}"
+
+
+def fmt_ratio(r):
+    return f"{r:,.0f}×" if r >= 100 else f"{r:.3g}×"
+
+
+def timeout_seconds(message):
+    m = re.match(r"time-out after ([0-9.]+) s", message)
+    return float(m.group(1)) if m else None
+
+
+def ratio(own, peer):
+    """(ratio, is_lower_bound) or None when the peer gave no comparable answer."""
+    if own is None or own.value is None or peer is None:
+        return None
+    if peer.value is not None:
+        if peer.label == "limit error":
+            return None
+        return own.value / peer.value, False
+    limit = timeout_seconds(peer.error)
+    if limit is not None:
+        return own.value * limit, True
+    return None
+
+
+def cell(own, peer, section):
+    if peer is None:
+        return "–"
+    if peer.value is None:
+        return peer.error
+    text = fmt_rate(peer.value, section)
+    if peer.label == "limit error":
+        return f"limit error after {1e6 / peer.value:,.0f} µs"
+    r = ratio(own, peer)
+    return f"{text} ({fmt_ratio(r[0])})" if r else text
+
+
+def own_cell(own, section):
+    if own is None:
+        return "–"
+    return own.error if own.value is None else fmt_rate(own.value, section)
+
+
+def machine(context):
+    lines = [f"- CPU: {context.get('cpu_model', 'unknown')}, {context.get('num_cpus', '?')} cores"
+             f" at {context.get('mhz_per_cpu', '?')} MHz"]
+    caches = context.get("caches", [])
+    if caches:
+        parts = [f"L{c['level']} {c['type'].lower()} {c['size'] // 1024} KiB" for c in caches]
+        lines.append("- Caches (per core or shared): " + ", ".join(parts))
+    lines.append(f"- Compiler: {context.get('version_compiler', '?')}; Release build (-O3), "
+                 f"Google Benchmark {package_version('libbenchmark-dev')}")
+    lines.append(f"- Peers: PCRE2 {context.get('version_pcre2', '?')} (16-bit library, interpreter and JIT), "
+                 f"RE2 {package_version('libre2-dev')} (UTF-8), std::wregex of libstdc++, "
+                 f"Boost.Regex {context.get('version_boost', '?').replace('_', '.')} (wchar_t), "
+                 "all from Debian's packages")
+    return lines
+
+
+def package_version(package):
+    try:
+        return subprocess.run(["dpkg-query", "-W", "-f=${Version}", package], capture_output=True,
+                              text=True, check=True).stdout.strip()
+    except (OSError, subprocess.CalledProcessError):
+        return "?"
+
+
+def write_report(args, context, figures, baseline):
+    names = workloads(context)
+    out = ["# Benchmarks", "",
+           "Written by `bench/run.sh`; do not edit by hand. Every figure is the median of "
+           f"{args.repetitions} repetitions, all engines measured side by side in one run on this machine:", ""]
+    out += machine(context)
+    out += ["",
+            "Each engine is used the way its users use it, on the same text converted once, before "
+            "timing, to the engine's own encoding (UTF-16 for this library and PCRE2, UTF-8 for RE2, "
+            "32-bit `wchar_t` for std::wregex and Boost). The patterns mean the same in every engine "
+            "(no line feeds in the texts, classes spelled out, no anchors). Before an engine is timed it "
+            "runs the workload once in a child process with a time limit, and its matches, groups and "
+            "replacements are checked against this library's; a peer that disagrees is not timed. "
+            "Texts are generated from fixed seeds.", "",
+            "In the tables, the figure of each peer is followed by the ratio of this library's throughput "
+            "to the peer's: above 1× this library is faster. Where a backtracking peer runs into the time "
+            "limit the ratio is a lower bound (≥); where it gives up with a limit error it gave no answer "
+            "and has no ratio.", "",
+            "![Ratio of this library's throughput to each peer's](benchmarks.svg)", ""]
+    chart_rows = []
+    for section, heading, unit in SECTIONS:
+        rows = [n for n in names if n[1] == section and any(k.startswith(n[0] + "/") for k in figures)]
+        if not rows:
+            continue
+        out += [f"## {heading}", "", f"Figures in {unit}.", ""]
+        header = ["workload", "regexp"] + (["regexp, baseline"] if baseline else []) + [t for _, t in PEERS]
+        out += ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
+        for name, _, title in rows:
+            own = figures.get(f"{name}/{ENGINE}")
+            cells = [title, own_cell(own, section)]
+            if baseline:
+                base = baseline.get(f"{name}/{ENGINE}")
+                text = own_cell(base, section)
+                if base and base.value and own and own.value:
+                    text += f" ({fmt_ratio(own.value / base.value)} since)"
+                cells.append(text)
+            chart = [name]
+            for peer_name, _ in PEERS:
+                peer = figures.get(f"{name}/{peer_name}")
+                c = cell(own, peer, section)
+                r = ratio(own, peer)
+                if r and r[1]:
+                    c = f"{peer.error} (≥ {fmt_ratio(r[0])})"
+                cells.append(c)
+                chart.append(f"{r[0]:.6g}" if r else "NaN")
+            out.append("| " + " | ".join(cells) + " |")
+            chart_rows.append(chart)
+        out.append("")
+    with open(args.markdown, "w") as f:
+        f.write("\n".join(out))
+    with open(args.chart_data, "w") as f:
+        f.write("workload " + " ".join(f'"{t}"' for _, t in PEERS) + "\n")
+        for row in chart_rows:
+            f.write(" ".join(row) + "\n")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("json")
+    parser.add_argument("--baseline")
+    parser.add_argument("--repetitions", type=int, default=5)
+    parser.add_argument("--markdown", required=True)
+    parser.add_argument("--chart-data", required=True)
+    args = parser.parse_args()
+    context, figures = load(args.json)
+    baseline = load(args.baseline)[1] if args.baseline else None
+    write_report(args, context, figures, baseline)
+
+
+if __name__ == "__main__":
+    main()

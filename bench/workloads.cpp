@@ -1,0 +1,86 @@
+// Workload table and fixture sizes (see workloads.h).
+#include "workloads.h"
+
+#include <algorithm>
+
+#include "fixtures.h"
+
+namespace {
+
+constexpr std::size_t kLineChars = 1 << 19;  // 1 MiB of UTF-16 text
+constexpr std::size_t kShortLines = 100000;
+constexpr std::uint64_t kProseSeed = 20261222;
+constexpr std::uint64_t kLinesSeed = 4711;
+constexpr std::uint64_t kWordsSeed = 1234;
+
+std::shared_ptr<const std::vector<Text>> One(std::u16string text) {
+    return std::make_shared<const std::vector<Text>>(std::vector<Text>{MakeText(std::move(text))});
+}
+
+int CountGroups(const std::string& pattern) {
+    return static_cast<int>(std::count(pattern.begin(), pattern.end(), '('));
+}
+
+Workload Make(std::string name, std::string section, std::string title, std::string pattern, Kind kind,
+              std::shared_ptr<const std::vector<Text>> texts, std::string templ = "") {
+    int groups = CountGroups(pattern);
+    return {std::move(name), std::move(section), std::move(title), std::move(pattern), std::move(templ),
+            kind,            std::move(texts),   groups};
+}
+
+std::vector<Workload> Build() {
+    std::vector<Workload> w;
+    const std::u16string prose = Prose(kLineChars, kProseSeed);
+
+    // Where a text has a match, it is 200 characters before the end, so that
+    // every engine scans the whole line.
+    w.push_back(Make("literal_absent", "text", "literal 'Holmes', absent", "Holmes", Kind::Search, One(prose)));
+    w.push_back(Make("literal_end", "text", "literal 'Holmes', near the end", "Holmes", Kind::Search,
+                     One(PlantNearEnd(prose, "Holmes"))));
+    w.push_back(Make("alternation", "text", "'Sherlock|Watson|Irene|Moriarty|Lestrade', near the end",
+                     "Sherlock|Watson|Irene|Moriarty|Lestrade", Kind::Search,
+                     One(PlantNearEnd(prose, "Lestrade"))));
+    w.push_back(Make("classes", "text", "'[a-zA-Z]+ing', near the end", "[a-zA-Z]+ing", Kind::Search,
+                     One(PlantNearEnd(prose, "morning"))));
+
+    std::vector<Text> lines;
+    for (auto& line : DateLines(kShortLines, kLinesSeed)) lines.push_back(MakeText(std::move(line)));
+    auto shortLines = std::make_shared<const std::vector<Text>>(std::move(lines));
+    const std::string dates = "(\\d+)-(\\d+)-(\\d+)";
+    w.push_back(Make("captures", "calls", "'(\\d+)-(\\d+)-(\\d+)', one search per line", dates,
+                     Kind::Lines, shortLines));
+    w.push_back(Make("replace", "calls",
+                     "the same, and one replacement '\\3/\\2/\\1' per matching line", dates,
+                     Kind::ReplaceLines, shortLines, "\\3/\\2/\\1"));
+
+    for (int n : {10, 20, 30}) {
+        std::string ns = std::to_string(n);
+        w.push_back(Make("optional_" + ns, "pathological", "'a?' x " + ns + " then 'a' x " + ns + " on 'a' x " + ns,
+                         RepeatAscii("a?", n) + RepeatAscii("a", n), Kind::Calls, One(RepeatChar(u'a', n))));
+    }
+    for (int n : {10, 20, 30}) {
+        std::string ns = std::to_string(n);
+        w.push_back(Make("nested_" + ns, "pathological", "'(x+x+)+y' on 'x' x " + ns, "(x+x+)+y", Kind::Calls,
+                         One(RepeatChar(u'x', n))));
+    }
+
+    auto noText = std::make_shared<const std::vector<Text>>();
+    for (int n : {10, 100, 1000, 10000, 30000}) {
+        std::string ns = std::to_string(n);
+        w.push_back(Make("compile_repeat_" + ns, "compile", "compile 'a{" + ns + "}'", "a{" + ns + "}",
+                         Kind::Compile, noText));
+    }
+    for (int n : {10, 100, 1000, 10000}) {
+        std::string ns = std::to_string(n);
+        w.push_back(Make("compile_words_" + ns, "compile", "compile an alternation of " + ns + " words",
+                         WordAlternation(n, kWordsSeed), Kind::Compile, noText));
+    }
+    return w;
+}
+
+}  // namespace
+
+const std::vector<Workload>& Workloads() {
+    static const std::vector<Workload> workloads = Build();
+    return workloads;
+}
