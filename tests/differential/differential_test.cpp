@@ -1,0 +1,158 @@
+// Generated patterns and texts run through the library and through two
+// oracles: the reference backtracking matcher (every pattern, also damaged
+// ones, whose error code and message must agree), and PCRE2-16 on the
+// patterns it can express with the same semantics. Match or no match, every
+// capture pair and the replacement of "\1|...|\9" must agree.
+// REGEXP_DIFFERENTIAL_CASES sets the number of patterns per test (each with
+// six texts), REGEXP_DIFFERENTIAL_SEED the seed.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "case_description.h"
+#include "host.h"
+#include "library_runner.h"
+#include "pattern_generator.h"
+#include "pcre_peer.h"
+#include "reference_parser.h"
+
+namespace differential {
+namespace {
+
+long FromEnvironment(const char *name, long fallback) {
+    const char *value = std::getenv(name);
+    return value ? std::strtol(value, nullptr, 0) : fallback;
+}
+
+const long kCases = FromEnvironment("REGEXP_DIFFERENTIAL_CASES", 3000);
+const uint32_t kSeed = uint32_t(FromEnvironment("REGEXP_DIFFERENTIAL_SEED", 20261222));
+// Reporting stops after this many disagreements, which are rarely independent.
+const int kMaxReported = 10;
+
+class Differential : public host::HostTest {
+protected:
+    int reported = 0;
+    long compared = 0, skipped = 0;
+
+    void Disagree(const std::string &what) {
+        ADD_FAILURE() << what;
+        ++reported;
+    }
+    bool Enough() const { return reported >= kMaxReported; }
+
+    void InstallFold(const Case &c) {
+        FoldKind kind = c.fold;
+        host.foldcaseMapping = [kind](uint32_t ch) { return Fold(kind, ch); };
+    }
+
+    // The library's replacement agrees with the groups it reported.
+    void CheckReplacement(RE_PATTERN *pattern, const reference::Result &expected,
+                          std::u16string_view text, const std::string &where) {
+        host::ReplacementPtr replaced(RE_Replace(pattern, host::W(kAllGroupsTemplate).c_str()));
+        ASSERT_TRUE(replaced) << where;
+        std::u16string got(replaced.get(), replaced.get() + std::char_traits<RE_WCHAR>::length(replaced.get()));
+        if (got != ExpectedReplacement(expected, text))
+            Disagree(where + ": replacement \"" + Escaped(got) + "\"");
+    }
+};
+
+TEST_F(Differential, LibraryAgreesWithTheReferenceMatcher) {
+    PatternGenerator generator(kSeed, GeneratorOptions{});
+    long errors = 0;
+    for (long n = 0; n < kCases && !Enough(); ++n) {
+        Case c = generator.Next();
+        reference::Pattern expected = reference::ParseReference(c.pattern, c.syntax);
+        REE_RETCODE code;
+        std::string message;
+        host::PatternPtr pattern = CompileInLibrary(c.pattern, c.syntax, code, message);
+        const std::string where = DescribeCase(c, u"");
+        if (expected.error != REE_OK || !pattern) {
+            ++errors;
+            if (code != expected.error || message != expected.message || pattern)
+                Disagree(where + ": library " + std::to_string(code) + " \"" + message +
+                         "\", reference " + std::to_string(expected.error) + " \"" +
+                         expected.message + "\"");
+            continue;
+        }
+        InstallFold(c);
+        reference::Fold fold;
+        if (c.ignoreCase) fold = [kind = c.fold](uint32_t ch) { return Fold(kind, ch); };
+        for (const std::u16string &text : c.texts) {
+            reference::Result want = reference::MatchReference(expected, text, fold);
+            if (want.outcome == reference::Result::TooLong) {
+                ++skipped;
+                continue;
+            }
+            REE_RETCODE matchCode;
+            reference::Result got = MatchInLibrary(pattern.get(), text, c.ignoreCase, matchCode);
+            ++compared;
+            const std::string here = DescribeCase(c, text);
+            if (matchCode != REE_MATCH && matchCode != REE_NOMATCH) {
+                Disagree(here + ": RE_Match returned " + std::to_string(matchCode));
+                continue;
+            }
+            if (Describe(got, text) != Describe(want, text)) {
+                Disagree(here + ": library " + Describe(got, text) + ", reference " +
+                         Describe(want, text));
+                continue;
+            }
+            if (got.outcome == reference::Result::Match) CheckReplacement(pattern.get(), want, text, here);
+        }
+        host.foldcaseMapping = nullptr;
+    }
+    EXPECT_GT(compared, kCases);
+    EXPECT_GT(errors, kCases / 50);
+    EXPECT_LT(skipped, compared / 100);
+    RecordProperty("compared", std::to_string(compared));
+    RecordProperty("pattern_errors", std::to_string(errors));
+}
+
+TEST_F(Differential, LibraryAgreesWithPcre2) {
+    GeneratorOptions options;
+    options.malformed = false;
+    options.oddFold = false;
+    PatternGenerator generator(kSeed + 1, options);
+    long untranslated = 0;
+    for (long n = 0; n < kCases && !Enough(); ++n) {
+        Case c = generator.Next();
+        reference::Pattern parsed = reference::ParseReference(c.pattern, c.syntax);
+        if (parsed.error != REE_OK) continue;  // repeated empty atoms, now and then
+        std::optional<std::u16string> translated = TranslateToPcre(parsed.root);
+        if (!translated) {
+            ++untranslated;
+            continue;
+        }
+        const std::string where = DescribeCase(c, u"") + " pcre u\"" + Escaped(*translated) + "\"";
+        PcrePattern peer(*translated, c.ignoreCase);
+        ASSERT_TRUE(peer.Compiled()) << where << ": " << peer.CompileError();
+        REE_RETCODE code;
+        std::string message;
+        host::PatternPtr pattern = CompileInLibrary(c.pattern, c.syntax, code, message);
+        if (!pattern) {
+            Disagree(where + ": library refused it with " + std::to_string(code) + " " + message);
+            continue;
+        }
+        InstallFold(c);
+        for (const std::u16string &text : c.texts) {
+            reference::Result want = peer.Match(text, parsed.groupCount, c.syntax.exactMatch);
+            if (want.outcome == reference::Result::TooLong) {
+                ++skipped;
+                continue;
+            }
+            REE_RETCODE matchCode;
+            reference::Result got = MatchInLibrary(pattern.get(), text, c.ignoreCase, matchCode);
+            ++compared;
+            if (Describe(got, text) != Describe(want, text))
+                Disagree(DescribeCase(c, text) + " pcre u\"" + Escaped(*translated) + "\": library " +
+                         Describe(got, text) + ", PCRE2 " + Describe(want, text));
+        }
+        host.foldcaseMapping = nullptr;
+    }
+    EXPECT_GT(compared, kCases * 4);
+    EXPECT_LT(untranslated, kCases / 20);
+    RecordProperty("compared", std::to_string(compared));
+}
+
+}  // namespace
+}  // namespace differential

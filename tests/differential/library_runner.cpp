@@ -1,0 +1,76 @@
+// Library runs for the differential tests; see library_runner.h.
+#include "library_runner.h"
+
+#include "automaton/automaton.h"
+
+namespace differential {
+
+const char16_t kAllGroupsTemplate[] = u"\\1|\\2|\\3|\\4|\\5|\\6|\\7|\\8|\\9";
+
+host::PatternPtr CompileInLibrary(std::u16string_view pattern, const reference::Syntax &syntax,
+                                  REE_RETCODE &code, std::string &message) {
+    host::Host &h = host::Host::Get();
+    EXPECT_EQ(RE_SetSpecialChars(host::W(syntax.specials).c_str()), REE_OK);
+    EXPECT_EQ(RE_SetWordChars(host::W(syntax.word).c_str()), REE_OK);
+    EXPECT_EQ(RE_SetDigitChars(host::W(syntax.digit).c_str()), REE_OK);
+    EXPECT_EQ(RE_SetLowercaseChars(host::W(syntax.lower).c_str()), REE_OK);
+    EXPECT_EQ(RE_SetUppercaseChars(host::W(syntax.upper).c_str()), REE_OK);
+    RE_SetOptions(syntax.exactMatch ? RE_OPT_EXACTMATCH : 0);
+    h.log.clear();
+    host::PatternPtr handle(RE_NewPattern(host::W(pattern).c_str()));
+    code = RE_GetLastError();
+    message.clear();
+    for (const host::LogLine &line : h.log)
+        if (line.level != RE_LOG_TRACE) message = line.message;
+    h.log.clear();
+    return handle;
+}
+
+reference::Result MatchInLibrary(RE_PATTERN *pattern, std::u16string_view text, bool ignoreCase,
+                                 REE_RETCODE &code) {
+    RE_SetOptions(ignoreCase ? RE_OPT_IGNORECASE : 0);
+    code = RE_Match(pattern, host::W(text).c_str());
+    host::Host::Get().log.clear();
+    reference::Result result;
+    if (code != REE_MATCH) return result;
+    result.outcome = reference::Result::Match;
+    const CAutomaton *automaton = reinterpret_cast<const CAutomaton *>(pattern);
+    for (int32_t g = 0; g < automaton->m_ct_parens; ++g) {
+        const CapturePair &pair = automaton->m_pCaptures[g];
+        reference::Capture c;
+        if (pair.begin) c.begin = long(pair.begin - automaton->m_pText);
+        if (pair.end) c.end = long(pair.end - automaton->m_pText);
+        result.groups.push_back(c);
+    }
+    return result;
+}
+
+std::string Describe(const reference::Result &result, std::u16string_view text) {
+    if (result.outcome == reference::Result::TooLong) return "gave up";
+    if (result.outcome == reference::Result::NoMatch) return "no match";
+    std::string out = "match";
+    for (const reference::Capture &c : result.groups) {
+        if (c.begin < 0 || c.end < 0) {
+            out += " -";
+            if (c.begin >= 0 || c.end >= 0) out += "(half " + std::to_string(c.begin) + "," +
+                                                   std::to_string(c.end) + ")";
+            continue;
+        }
+        out += " [" + std::to_string(c.begin) + "," + std::to_string(c.end) + ")'" +
+               host::Utf8(host::W(text.substr(size_t(c.begin), size_t(c.end - c.begin)))) + "'";
+    }
+    return out;
+}
+
+std::u16string ExpectedReplacement(const reference::Result &result, std::u16string_view text) {
+    std::u16string out;
+    for (size_t g = 0; g < 9; ++g) {
+        if (g > 0) out += u'|';
+        if (g < result.groups.size() && result.groups[g].begin >= 0)
+            out += text.substr(size_t(result.groups[g].begin),
+                               size_t(result.groups[g].end - result.groups[g].begin));
+    }
+    return out;
+}
+
+}  // namespace differential

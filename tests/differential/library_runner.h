@@ -1,0 +1,36 @@
+// The library's side of a differential case, through the public calls: the
+// syntax installed with the setters, the pattern compiled, each text matched
+// with the options of the case. Capture pairs are read from the handle's
+// automaton (the internal build), as offsets into the text, so that a group
+// that took no part and one that matched the empty text stay apart.
+#ifndef REGEXP_TESTS_DIFFERENTIAL_LIBRARY_RUNNER_H
+#define REGEXP_TESTS_DIFFERENTIAL_LIBRARY_RUNNER_H
+
+#include <string>
+#include <string_view>
+
+#include "host.h"
+#include "reference_matcher.h"
+
+namespace differential {
+
+// Compiles in the library under the syntax. On failure the handle is null
+// and code and message hold the last error and the message it logged.
+host::PatternPtr CompileInLibrary(std::u16string_view pattern, const reference::Syntax &syntax,
+                                  REE_RETCODE &code, std::string &message);
+
+// Matches and reads the groups; code is what RE_Match returned.
+reference::Result MatchInLibrary(RE_PATTERN *pattern, std::u16string_view text, bool ignoreCase,
+                                 REE_RETCODE &code);
+
+// The groups written as text, "-" for a group that took no part, or
+// "no match"; the form in which failures show what each side found.
+std::string Describe(const reference::Result &result, std::u16string_view text);
+
+// What RE_Replace gives for "\1|\2|...|\9" after the match in result.
+std::u16string ExpectedReplacement(const reference::Result &result, std::u16string_view text);
+extern const char16_t kAllGroupsTemplate[];
+
+}  // namespace differential
+
+#endif
