@@ -1,0 +1,359 @@
+// Every example of the documentation, run against the library, so that the
+// pages cannot drift from it: the match, error and replacement tables of
+// docs/syntax.md and docs/matching.md, the result codes, limits and dumps of
+// docs/api.md, and its host program, built from the page and run.
+// A table is recognised by its header; a table with a Pattern column that no
+// check knows fails, as does any cell outside the notation of doc_pages.h.
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "automaton/automaton.h"
+#include "doc_pages.h"
+#include "host.h"
+
+namespace {
+
+using docs::Block;
+using docs::CellString;
+using docs::Describe;
+using docs::Place;
+using docs::Table;
+using host::RString;
+using host::W;
+
+const std::map<std::string, REE_RETCODE> &CodesByName() {
+#define RE_CODE(name) {#name, name}
+    static const std::map<std::string, REE_RETCODE> codes = {
+        RE_CODE(REE_OK),           RE_CODE(REE_MATCH),          RE_CODE(REE_NOMATCH),
+        RE_CODE(REE_NOMEMORY),     RE_CODE(REE_NULLARG),        RE_CODE(REE_BADPARAM),
+        RE_CODE(REE_INTERNAL),     RE_CODE(REE_EMPTYPATTERN),   RE_CODE(REE_NULLCALLBACK),
+        RE_CODE(REE_SETEXCLUSIVE), RE_CODE(REE_BADRANGE),       RE_CODE(REE_RANGEWITHSET),
+        RE_CODE(REE_PAREN),        RE_CODE(REE_NOSETEND),       RE_CODE(REE_NOBRACE),
+        RE_CODE(REE_BADDIGIT),     RE_CODE(REE_BADLIMIT),       RE_CODE(REE_TRAILINGESCAPE),
+        RE_CODE(REE_BADHEX),       RE_CODE(REE_EMPTYATOM),      RE_CODE(REE_UNEXPECTED),
+        RE_CODE(REE_ILLEGAL),
+    };
+#undef RE_CODE
+    return codes;
+}
+
+// "`REE_NAME`" -> the code.
+bool CodeCell(const std::string &cell, REE_RETCODE &code) {
+    auto name = CellString(cell);
+    if (!name)
+        return false;
+    auto found = CodesByName().find(host::Utf8(W(*name)));
+    if (found == CodesByName().end())
+        return false;
+    code = found->second;
+    return true;
+}
+
+std::string Utf8(const std::u16string &s) {
+    return host::Utf8(W(s));
+}
+
+// What a Result cell says: no match, or a match with the texts of all groups
+// in order, nullopt for "(not set)".
+struct Expected {
+    bool match = false;
+    std::vector<std::optional<std::u16string>> groups;
+};
+
+// "no match" | "match" | "match, \1 = V, \2 = V ..." with V a code span,
+// (empty) or (not set).
+bool ReadResult(std::string_view cell, Expected &expected) {
+    if (cell == "no match")
+        return true;
+    if (cell.substr(0, 5) != "match")
+        return false;
+    expected.match = true;
+    cell.remove_prefix(5);
+    while (!cell.empty()) {
+        std::string label = ", \\" + std::to_string(expected.groups.size() + 1) + " = ";
+        if (cell.substr(0, label.size()) != label)
+            return false;
+        cell.remove_prefix(label.size());
+        if (cell.substr(0, 9) == "(not set)") {
+            expected.groups.emplace_back();
+            cell.remove_prefix(9);
+            continue;
+        }
+        size_t end = cell.substr(0, 7) == "(empty)" ? 7 : cell.find('`', 1) + 1;
+        if (end == 0)
+            return false;
+        auto text = CellString(cell.substr(0, end));
+        if (!text)
+            return false;
+        expected.groups.push_back(*text);
+        cell.remove_prefix(end);
+    }
+    return true;
+}
+
+class DocExamples : public host::HostTest {
+protected:
+    // Applies the setup notes of a table or block; false for an unknown one.
+    bool ApplySetups(const std::vector<std::string> &setups) {
+        for (const std::string &setup : setups) {
+            size_t space = setup.find(' ');
+            std::string what = setup.substr(0, space);
+            std::string value = space == std::string::npos ? "" : setup.substr(space + 1);
+            RString chars = W(docs::FromPage(value));
+            if (what == "options" && value == "RE_OPT_EXACTMATCH")
+                RE_SetOptions(RE_OPT_EXACTMATCH);
+            else if (what == "options" && value == "RE_OPT_IGNORECASE")
+                RE_SetOptions(RE_OPT_IGNORECASE);
+            else if (what == "special")
+                EXPECT_EQ(RE_SetSpecialChars(chars.c_str()), REE_OK) << setup;
+            else if (what == "digits")
+                EXPECT_EQ(RE_SetDigitChars(chars.c_str()), REE_OK) << setup;
+            else if (what == "word")
+                EXPECT_EQ(RE_SetWordChars(chars.c_str()), REE_OK) << setup;
+            else
+                return false;
+        }
+        return true;
+    }
+
+    void RestoreDefaults() {
+        RE_SetOptions(0);
+        EXPECT_EQ(RE_SetSpecialChars(RE_TEXT("^$\\.[-]*+?(){}|")), REE_OK);
+        EXPECT_EQ(RE_SetDigitChars(RE_DEFAULT_DIGITCHARS), REE_OK);
+        EXPECT_EQ(RE_SetWordChars(RE_DEFAULT_WORDCHARS), REE_OK);
+    }
+
+    host::PatternPtr Compile(const std::u16string &pattern) {
+        return host::PatternPtr(RE_NewPattern(W(pattern).c_str()));
+    }
+
+    // Pattern | Text | Result
+    void CheckMatch(const Table::Row &row) {
+        auto pattern = CellString(row.cells[0]);
+        auto text = CellString(row.cells[1]);
+        Expected expected;
+        ASSERT_TRUE(pattern && text && ReadResult(row.cells[2], expected)) << "cells outside the notation";
+        host::PatternPtr handle = Compile(*pattern);
+        ASSERT_TRUE(handle) << "refused with code " << RE_GetLastError();
+        ASSERT_EQ(RE_Match(handle.get(), W(*text).c_str()), expected.match ? REE_MATCH : REE_NOMATCH);
+        if (!expected.match)
+            return;
+        const CAutomaton *automaton = reinterpret_cast<const CAutomaton *>(handle.get());
+        ASSERT_TRUE(expected.groups.empty() || expected.groups.size() == size_t(automaton->m_ct_parens))
+            << "the result lists " << expected.groups.size() << " of " << automaton->m_ct_parens << " groups";
+        ASSERT_TRUE(!expected.groups.empty() || automaton->m_ct_parens == 0)
+            << "the result lists none of the " << automaton->m_ct_parens << " groups";
+        for (size_t i = 0; i < expected.groups.size(); ++i) {
+            const CapturePair &pair = automaton->m_pCaptures[i];
+            SCOPED_TRACE("group " + std::to_string(i + 1));
+            if (!expected.groups[i]) {
+                EXPECT_EQ(pair.begin, nullptr) << "set, but documented as not set";
+                continue;
+            }
+            ASSERT_NE(pair.begin, nullptr) << "not set";
+            EXPECT_EQ(Utf8(std::u16string(pair.begin, pair.end)), Utf8(*expected.groups[i]));
+            if (i < 9) {
+                std::u16string reference = u"\\" + std::u16string(1, char16_t(u'1' + i));
+                host::ReplacementPtr inserted(RE_Replace(handle.get(), W(reference).c_str()));
+                ASSERT_TRUE(inserted);
+                EXPECT_EQ(host::Utf8(inserted.get()), Utf8(*expected.groups[i])) << "as inserted by a template";
+            }
+        }
+    }
+
+    // Pattern | Code | Message
+    void CheckError(const Table::Row &row) {
+        auto pattern = CellString(row.cells[0]);
+        auto message = CellString(row.cells[2]);
+        REE_RETCODE code;
+        ASSERT_TRUE(pattern && message && CodeCell(row.cells[1], code)) << "cells outside the notation";
+        host.log.clear();
+        host::PatternPtr handle = Compile(*pattern);
+        ASSERT_FALSE(handle) << "compiled";
+        EXPECT_EQ(RE_GetLastError(), code);
+        std::vector<host::LogLine> reports = host.Reports();
+        ASSERT_EQ(reports.size(), 1u);
+        int level = code == REE_NOMEMORY ? RE_LOG_INTERNAL : RE_LOG_ERROR;
+        EXPECT_EQ(reports[0], (host::LogLine{level, code, Utf8(*message)}));
+    }
+
+    // Pattern | Text | Template | Result
+    void CheckReplacement(const Table::Row &row) {
+        auto pattern = CellString(row.cells[0]);
+        auto text = CellString(row.cells[1]);
+        auto templ = CellString(row.cells[2]);
+        auto result = CellString(row.cells[3]);
+        ASSERT_TRUE(pattern && text && templ && result) << "cells outside the notation";
+        host::PatternPtr handle = Compile(*pattern);
+        ASSERT_TRUE(handle) << "refused with code " << RE_GetLastError();
+        ASSERT_EQ(RE_Match(handle.get(), W(*text).c_str()), REE_MATCH);
+        host::ReplacementPtr replaced(RE_Replace(handle.get(), W(*templ).c_str()));
+        ASSERT_TRUE(replaced);
+        EXPECT_EQ(host::Utf8(replaced.get()), Utf8(*result));
+    }
+
+    // Value | Code | ...: the values are those of the header, every code once.
+    void CheckCodes(const Table &table) {
+        std::map<std::string, REE_RETCODE> missing = CodesByName();
+        for (const Table::Row &row : table.rows) {
+            SCOPED_TRACE(Describe(row.place));
+            REE_RETCODE code;
+            ASSERT_TRUE(CodeCell(row.cells[1], code)) << "not a result code: " << row.cells[1];
+            EXPECT_EQ(row.cells[0], std::to_string(code));
+            missing.erase(row.cells[1].substr(1, row.cells[1].size() - 2));
+        }
+        for (const auto &[name, code] : missing)
+            ADD_FAILURE() << Describe(table.place) << ": " << name << " is missing";
+    }
+
+    // Compiles a generated pattern and returns its failure code, REE_OK when
+    // it compiled.
+    REE_RETCODE CompileCode(const std::u16string &pattern) {
+        host::PatternPtr handle = Compile(pattern);
+        return handle ? REE_OK : RE_GetLastError();
+    }
+
+    // Limit | Value | Beyond it: each limit is reached, then passed by one.
+    void CheckLimits(const Table &table) {
+        for (const Table::Row &row : table.rows) {
+            SCOPED_TRACE(Describe(row.place));
+            const std::string &limit = row.cells[0];
+            long value = std::stol(row.cells[1]);
+            if (limit == "nesting depth of groups") {
+                auto nested = [](long depth) {
+                    return std::u16string(depth, u'(') + u"a" + std::u16string(depth, u')');
+                };
+                EXPECT_EQ(CompileCode(nested(value)), REE_OK);
+                EXPECT_EQ(CompileCode(nested(value + 1)), REE_NOMEMORY);
+            } else if (limit == "nodes in one automaton") {
+                // '^' and n characters: n + 1 nodes, no search prefix.
+                auto nodes = [](long count) { return u"^a{" + FromNumber(count - 1) + u"}"; };
+                EXPECT_EQ(CompileCode(nodes(value)), REE_OK);
+                EXPECT_EQ(CompileCode(nodes(value + 1)), REE_NOMEMORY);
+            } else if (limit == "bounds of a quantifier") {
+                EXPECT_EQ(CompileCode(u"a{0," + FromNumber(value) + u"}"), REE_NOMEMORY)
+                    << "the bound is accepted, and the copies pass the node limit";
+                EXPECT_EQ(CompileCode(u"a{0," + FromNumber(value + 1) + u"}"), REE_BADLIMIT);
+            } else {
+                ADD_FAILURE() << "no check for the limit '" << limit << "'";
+            }
+        }
+    }
+
+    static std::u16string FromNumber(long n) {
+        return docs::FromPage(std::to_string(n));
+    }
+
+    void CheckTable(const Table &table) {
+        SCOPED_TRACE(Describe(table.place));
+        std::vector<std::string> h = table.header;
+        using Check = void (DocExamples::*)(const Table::Row &);
+        Check check = nullptr;
+        if (h == std::vector<std::string>{"Pattern", "Text", "Result"})
+            check = &DocExamples::CheckMatch;
+        else if (h == std::vector<std::string>{"Pattern", "Code", "Message"})
+            check = &DocExamples::CheckError;
+        else if (h == std::vector<std::string>{"Pattern", "Text", "Template", "Result"})
+            check = &DocExamples::CheckReplacement;
+        else if (h.size() >= 2 && h[0] == "Value" && h[1] == "Code")
+            return CheckCodes(table);
+        else if (h == std::vector<std::string>{"Limit", "Value", "Beyond it"})
+            return CheckLimits(table);
+        else if (std::find(h.begin(), h.end(), "Pattern") != h.end())
+            return ADD_FAILURE() << "a table of patterns that no check knows";
+        else
+            return;  // a table of reference, not of examples
+        ASSERT_TRUE(ApplySetups(table.setups)) << "unknown setup note";
+        for (const Table::Row &row : table.rows) {
+            SCOPED_TRACE(Describe(row.place) + ": " + row.cells[0]);
+            (this->*check)(row);
+        }
+        RestoreDefaults();
+    }
+
+    // <!-- dump: pattern --> and the block after it: the exact dump text.
+    void CheckDump(const Block &block) {
+        SCOPED_TRACE(Describe(block.place) + ": dump of " + block.argument);
+        ASSERT_TRUE(ApplySetups(block.setups)) << "unknown setup note";
+        host.dump.clear();
+        host::PatternPtr handle = Compile(docs::FromPage(block.argument));
+        ASSERT_TRUE(handle);
+        EXPECT_EQ(host.dump, block.text);
+        RestoreDefaults();
+    }
+
+    // Runs every example of a page; examples counts what was checked.
+    void CheckPage(const std::string &name, int &examples) {
+        std::vector<std::string> errors;
+        docs::Page page = docs::ReadPage(name, errors);
+        for (const std::string &error : errors)
+            ADD_FAILURE() << error;
+        for (const Table &table : page.tables) {
+            CheckTable(table);
+            examples += static_cast<int>(table.rows.size());
+        }
+        for (const Block &block : page.blocks) {
+            if (block.note == "dump") {
+                CheckDump(block);
+                ++examples;
+            }
+        }
+    }
+};
+
+TEST_F(DocExamples, SyntaxPage) {
+    int examples = 0;
+    CheckPage("syntax.md", examples);
+    EXPECT_GT(examples, 0) << "no examples found";
+}
+
+TEST_F(DocExamples, MatchingPage) {
+    int examples = 0;
+    CheckPage("matching.md", examples);
+    EXPECT_GT(examples, 0) << "no examples found";
+}
+
+TEST_F(DocExamples, ApiPage) {
+    int examples = 0;
+    CheckPage("api.md", examples);
+    EXPECT_GT(examples, 0) << "no examples found";
+}
+
+std::string ReadFile(const std::string &path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The host program of docs/api.md, as built, prints what the page shows.
+TEST(DocHostProgram, PrintsTheOutputShown) {
+    std::vector<std::string> errors;
+    docs::Page page = docs::ReadPage("api.md", errors);
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    const Block *program = nullptr, *output = nullptr;
+    for (const Block &block : page.blocks) {
+        if (block.note == "example" && block.argument == "host.c")
+            program = &block;
+        if (block.note == "output" && block.argument == "host.c")
+            output = &block;
+    }
+    ASSERT_TRUE(program && output);
+    ASSERT_EQ(ReadFile(REGEXP_DOCS_HOST_SOURCE), program->text) << "the built program is not the page's";
+
+    FILE *run = popen(REGEXP_DOCS_HOST_EXAMPLE, "r");
+    ASSERT_TRUE(run);
+    std::string printed;
+    char buffer[256];
+    while (size_t n = fread(buffer, 1, sizeof buffer, run))
+        printed.append(buffer, n);
+    EXPECT_EQ(pclose(run), 0) << "exit status";
+    EXPECT_EQ(printed, output->text);
+}
+
+}  // namespace
