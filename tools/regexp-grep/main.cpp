@@ -40,16 +40,17 @@ void ReportPatternError(regexp::Session &session, const std::string &pattern, co
     Complain("bad pattern: " + Reason(error));
     std::u16string wide = regexp::to_utf16(pattern);
     std::optional<std::size_t> at = FindErrorPosition(session, wide, error);
-    std::string marker = "  ";
-    if (at) {
+    std::string shown = "  " + pattern + "\n";
+    if (at) {  // one blank (or tab) per character before the position
+        shown += "  ";
         for (std::size_t i = 0; i < *at; ++i) {
             bool pairEnd = wide[i] >= 0xDC00 && wide[i] <= 0xDFFF && i > 0 && wide[i - 1] >= 0xD800 &&
                            wide[i - 1] <= 0xDBFF;
-            if (!pairEnd) marker.push_back(wide[i] == u'\t' ? '\t' : ' ');
+            if (!pairEnd) shown.push_back(wide[i] == u'\t' ? '\t' : ' ');
         }
-        marker.push_back('^');
+        shown += "^\n";
     }
-    std::fprintf(stderr, "  %s\n%s\n", pattern.c_str(), at ? marker.c_str() : "");
+    std::fputs(shown.c_str(), stderr);
 }
 
 // Applies the configuration options; on a refusal names the option.

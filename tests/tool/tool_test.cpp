@@ -1,0 +1,177 @@
+// regexp-grep end to end: a table of command lines with their standard
+// input, fixture files, exact outputs and exit status; and lines far longer
+// than the tool's read blocks.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tool_runner.h"
+
+namespace {
+
+struct Case {
+    const char *name;
+    std::vector<std::string> args;
+    std::string input;  // standard input
+    std::map<std::string, std::string> files;
+    std::string out;
+    std::string err;
+    int status;
+};
+
+const std::map<std::string, std::string> kTwoFiles{{"one.txt", "alpha\nbeta\n"}, {"two.txt", "gamma\nalphabet\n"}};
+
+const char kUsage[] =
+    "Usage: regexp-grep [OPTION]... PATTERN [FILE]...\nTry 'regexp-grep --help' for more information.\n";
+
+const Case kCases[] = {
+    // Selection.
+    {"prints matching lines", {"b"}, "abc\nxyz\nb\n", {}, "abc\nb\n", "", 0},
+    {"no match is status 1", {"q"}, "abc\n", {}, "", "", 1},
+    {"invert", {"-v", "b"}, "abc\nxyz\nb\n", {}, "xyz\n", "", 0},
+    {"count", {"-c", "b"}, "abc\nxyz\nb\n", {}, "2\n", "", 0},
+    {"count of nothing", {"-c", "q"}, "abc\n", {}, "0\n", "", 1},
+    {"line numbers", {"-n", "b"}, "abc\nxyz\nb\n", {}, "1:abc\n3:b\n", "", 0},
+    {"exact match", {"-x", "ab"}, "ab\nabc\nxab\n", {}, "ab\n", "", 0},
+    {"ignore case", {"-i", "straße"}, "STRASSE\nSTRAẞE\nStraße\n", {}, "STRAẞE\nStraße\n", "", 0},
+    {"ignore case, Greek", {"-i", "^σ+$"}, "ΣΣ\nσς\nΣa\n", {}, "ΣΣ\nσς\n", "", 0},
+    {"several patterns", {"-e", "^a", "-e", "z$"}, "abc\nxyz\nmid\n", {}, "abc\nxyz\n", "", 0},
+    {"clustered options and attached value", {"-nve^a"}, "abc\nxyz\n", {}, "2:xyz\n", "", 0},
+    {"long options", {"--count", "--regexp=y", "--invert-match"}, "abc\nxyz\n", {}, "1\n", "", 0},
+    {"options after operands", {"b", "-n"}, "abc\n", {}, "1:abc\n", "", 0},
+    {"double dash ends options", {"--", "-a"}, "x-a\nxa\n", {}, "x-a\n", "", 0},
+    {"quiet with a match", {"-q", "b"}, "abc\n", {}, "", "", 0},
+    {"quiet without a match", {"-q", "q"}, "abc\n", {}, "", "", 1},
+
+    // Files and names.
+    {"several files are named", {"alpha", "one.txt", "two.txt"}, "", kTwoFiles, "one.txt:alpha\ntwo.txt:alphabet\n", "", 0},
+    {"no names", {"-h", "alpha", "one.txt", "two.txt"}, "", kTwoFiles, "alpha\nalphabet\n", "", 0},
+    {"names for one file", {"-H", "-n", "beta", "one.txt"}, "", kTwoFiles, "one.txt:2:beta\n", "", 0},
+    {"count per file", {"-c", "alpha", "one.txt", "two.txt"}, "", kTwoFiles, "one.txt:1\ntwo.txt:1\n", "", 0},
+    {"dash is standard input", {"-H", "a", "-", "one.txt"}, "stdin a\n", kTwoFiles,
+     "(standard input):stdin a\none.txt:alpha\none.txt:beta\n", "", 0},
+    {"missing file", {"a", "missing.txt"}, "", {}, "", "regexp-grep: missing.txt: No such file or directory\n", 2},
+    {"missing file beside a match", {"alpha", "missing.txt", "one.txt"}, "", kTwoFiles, "one.txt:alpha\n",
+     "regexp-grep: missing.txt: No such file or directory\n", 2},
+    {"missing file, no messages", {"-s", "a", "missing.txt"}, "", {}, "", "", 2},
+    {"missing file, quiet with a match", {"-q", "alpha", "missing.txt", "one.txt"}, "", kTwoFiles, "",
+     "regexp-grep: missing.txt: No such file or directory\n", 0},
+    {"empty file", {"a", "empty.txt"}, "", {{"empty.txt", ""}}, "", "", 1},
+    {"empty file counted", {"-c", "a", "empty.txt"}, "", {{"empty.txt", ""}}, "0\n", "", 1},
+
+    // Line endings and bytes.
+    {"last line without a line feed", {"c"}, "abc", {}, "abc\n", "", 0},
+    {"CRLF keeps the CR; $ holds before it", {"c$"}, "abc\r\nabd\r\n", {}, "abc\r\n", "", 0},
+    {"lone CR stays in the text", {"c.$"}, "abc\rx\nabc\r", {}, "abc\r\n", "", 0},
+    {"invalid UTF-8 passes unchanged", {"a.b"}, "a\xff" "b\n\xc3(\n\xe2\x82" "a\xc0" "b\n", {},
+     "a\xff" "b\n\xe2\x82" "a\xc0" "b\n", "", 0},
+    {"invalid byte in the pattern", {"\xfe"}, "x\xfey\nxy\n", {}, "x\xfey\n", "", 0},
+    {"empty lines", {"-n", "^$"}, "\n\na\n\n", {}, "1:\n2:\n4:\n", "", 0},
+
+    // Replacement.
+    {"replace", {"-r", "<\\1>", "(a+)b"}, "xaaab\nbb\n", {}, "<aaa>\n", "", 0},
+    {"replace, long form with groups", {"--replace", "\\2 <\\1>", "^(\\w+@\\w+) +(.*)$"},
+     "ann@host Ann Lee\nnot an address\n", {}, "Ann Lee <ann@host>\n", "", 0},
+    {"replace keeps CRLF and prefixes", {"-n", "-r=\\1=", "(b)"}, "abc\r\nxyz\r\n", {}, "1:=b=\r\n", "", 0},
+    {"replace restores invalid bytes", {"-r", "[\\1]", "(.)b"}, "\xff" "b\n", {}, "[\xff]\n", "", 0},
+    {"replace uses the first pattern that matches", {"-r", "\\1", "-e", "(x)", "-e", "(a)"}, "abc\nxa\n", {},
+     "a\nx\n", "", 0},
+    {"replace counted", {"-c", "-r", "\\1", "(a)"}, "a\nb\na\n", {}, "2\n", "", 0},
+
+    // Configuration.
+    {"special characters moved", {"--special-chars=^$%.[-]*+?(){}|", "a%.c"}, "abc\na.c\n", {}, "a.c\n", "", 0},
+    {"special characters of wrong size", {"--special-chars", "^$", "a"}, "a\n", {}, "",
+     "regexp-grep: --special-chars: Special character list is of wrong size!\n", 2},
+    {"digit class", {"--digit-chars=01", "^\\d+$"}, "0110\n012\n", {}, "0110\n", "", 0},
+    {"word class", {"--word-chars", "ab", "^\\w+$"}, "abba\nabc\n", {}, "abba\n", "", 0},
+    {"lower and upper classes", {"--lower-chars=é", "--upper-chars=É", "^\\l\\u$"}, "éÉ\neE\n", {}, "éÉ\n", "", 0},
+    {"dump", {"--dump", "a|b"}, "", {},
+     "Automaton flags: Default\t  Start Node: 06\n\n"
+     "Node: 01,  Next: 00,  Min. Target Length: 1,  Type: CCharNode\n\tValue: 'a'\n"
+     "Node: 02,  Next: 00,  Min. Target Length: 0,  Type: CJoinNode\n"
+     "Node: 03,  Next: 00,  Min. Target Length: 1,  Type: CCharNode\n\tValue: 'b'\n"
+     "Node: 04,  Next: 01,  Min. Target Length: 1,  Type: CForkNode\n"
+     "\tAlternate branch: 03\tFork Type: LOOP_NONE\n"
+     "Node: 05,  Next: 06,  Min. Target Length: 2,  Type: CAnyNode\n"
+     "Node: 06,  Next: 04,  Min. Target Length: 1,  Type: CForkNode\n"
+     "\tAlternate branch: 05\tFork Type: LOOP_ALT\n",
+     "", 0},
+    {"dump with options", {"--dump", "-i", "-x", "é"}, "", {},
+     "Automaton flags: Ignore Case, Exact Match\t  Start Node: 01\n\n"
+     "Node: 01,  Next: 02,  Min. Target Length: 1,  Type: CCharNode\n\tValue: 'é'\n"
+     "Node: 02,  Next: 00,  Min. Target Length: 0,  Type: CEolNode\n",
+     "", 0},
+
+    // Pattern errors, with a caret under the character where compiling stopped.
+    {"unclosed group", {"ab(c"}, "", {}, "", "regexp-grep: bad pattern: Missing ')'\n  ab(c\n    ^\n", 2},
+    {"superfluous parenthesis", {"ab)c"}, "", {}, "",
+     "regexp-grep: bad pattern: superfluous parenthesis in regular expression\n  ab)c\n    ^\n", 2},
+    {"quantifier after a quantifier", {"a**"}, "", {}, "",
+     "regexp-grep: bad pattern: Unexpected character: '*' found (missing escape?)\n  a**\n    ^\n", 2},
+    {"caret counts characters and keeps tabs", {"é\tx{2,1}"}, "", {}, "",
+     "regexp-grep: bad pattern: invalid upper limit\n  é\tx{2,1}\n   \t     ^\n", 2},
+    {"error in the second pattern", {"-e", "a", "-e", "[b"}, "", {}, "",
+     "regexp-grep: bad pattern: no end of set (']') character\n  [b\n  ^\n", 2},
+    {"empty pattern", {""}, "a\n", {}, "", "regexp-grep: bad pattern: empty regular expression\n  \n", 2},
+    {"error while dumping prints no dump", {"--dump", "(a"}, "", {}, "",
+     "regexp-grep: bad pattern: Missing ')'\n  (a\n  ^\n", 2},
+
+    // Command-line errors.
+    {"no pattern", {}, "", {}, "", std::string("regexp-grep: no pattern given\n") + kUsage, 2},
+    {"unknown option", {"-z", "a"}, "", {}, "", std::string("regexp-grep: unknown option '-z'\n") + kUsage, 2},
+    {"unknown long option", {"--zz", "a"}, "", {}, "", std::string("regexp-grep: unknown option '--zz'\n") + kUsage,
+     2},
+    {"value missing", {"a", "-e"}, "", {}, "", std::string("regexp-grep: option '-e' needs a value\n") + kUsage, 2},
+    {"value given to a switch", {"--count=3", "a"}, "", {}, "",
+     std::string("regexp-grep: option '--count' takes no value\n") + kUsage, 2},
+    {"replace with invert", {"-v", "-r", "x", "a"}, "", {}, "",
+     std::string("regexp-grep: -r/--replace cannot be combined with -v/--invert-match\n") + kUsage, 2},
+    {"version", {"--version"}, "", {}, "regexp-grep 1.0.0\n", "", 0},
+};
+
+void PrintTo(const Case &c, std::ostream *out) { *out << c.name; }
+
+class ToolTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ToolTest, PrintsExactlyWhatIsExpected) {
+    const Case &c = GetParam();
+    ToolRun run = RunTool(c.args, c.input, c.files);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.status, c.status);
+}
+
+std::string CaseName(const ::testing::TestParamInfo<Case> &info) {
+    std::string name;
+    for (const char *p = info.param.name; *p; ++p)
+        name.push_back((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') || (*p >= '0' && *p <= '9') ? *p : '_');
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ToolTest, ::testing::ValuesIn(kCases), CaseName);
+
+// Lines of several megabytes cross the tool's read blocks and grow its buffer.
+TEST(ToolLongLines, PrintsLongLinesWhole) {
+    std::string longLine(3 << 20, 'x');
+    longLine[longLine.size() / 2] = '\xff';
+    std::string input = "short\n" + longLine + "END\n" + longLine + "\nshort END";
+    ToolRun run = RunTool({"-n", "END$"}, input);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "2:" + longLine + "END\n4:short END\n");
+    run = RunTool({"-c", "^x+.x+$"}, input);
+    EXPECT_EQ(run.out, "1\n");
+}
+
+TEST(ToolHelp, ExplainsEveryOption) {
+    ToolRun run = RunTool({"--help"});
+    EXPECT_EQ(run.status, 0);
+    for (const char *option : {"-e,", "-i,", "-x,", "-v,", "-r,", "-c,", "-n,", "-H,", "-h,", "-q,", "-s,", "--dump",
+                               "--special-chars", "--word-chars", "--digit-chars", "--lower-chars", "--upper-chars",
+                               "Exit status", "Examples"})
+        EXPECT_NE(run.out.find(option), std::string::npos) << option;
+}
+
+}  // namespace
