@@ -1,0 +1,22 @@
+# Cross-compiles for 32-bit Windows with Debian's mingw-w64 i686 toolchain
+# (package g++-mingw-w64-i686). Programs built for the target run under Wine
+# when it is installed: ctest starts them through CMAKE_CROSSCOMPILING_EMULATOR.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR i686)
+
+set(REGEXP_MINGW_TRIPLE i686-w64-mingw32)
+set(CMAKE_C_COMPILER ${REGEXP_MINGW_TRIPLE}-gcc)
+set(CMAKE_CXX_COMPILER ${REGEXP_MINGW_TRIPLE}-g++)
+set(CMAKE_RC_COMPILER ${REGEXP_MINGW_TRIPLE}-windres)
+set(CMAKE_OBJDUMP ${REGEXP_MINGW_TRIPLE}-objdump)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${REGEXP_MINGW_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+find_program(REGEXP_WINE wine)
+if(REGEXP_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${REGEXP_WINE})
+endif()
