@@ -20,6 +20,7 @@
 #include "compile/limits.h"
 #include "host_callbacks.h"
 #include "loaded_library.h"
+#include "match_cases.h"
 #include "stack_probe.h"
 
 using host::Host;
@@ -33,7 +34,7 @@ LoadedLibrary re;
 Host &h = Host::Get();
 int passed = 0;
 int failed = 0;
-const char *currentCase = "";
+std::string currentCase;
 
 std::string Show(const std::string &s) { return "\"" + s + "\""; }
 std::string Show(const RString &s) { return "\"" + host::Utf8(s) + "\""; }
@@ -62,7 +63,7 @@ void Report(bool ok, const std::string &what, const char *file, int line) {
         return;
     }
     ++failed;
-    std::printf("FAILED [%s] %s:%d: %s\n", currentCase, file, line, what.c_str());
+    std::printf("FAILED [%s] %s:%d: %s\n", currentCase.c_str(), file, line, what.c_str());
 }
 
 template <typename A, typename B>
@@ -159,52 +160,29 @@ void Session() {
     CHECK(h.log.empty());
 }
 
-struct MatchCase {
-    const char16_t *pattern;
-    const char16_t *text;
-    uint32_t options;
-    REE_RETCODE result;
-    const char16_t *templ;
-    const char16_t *expansion;
-};
-
-const MatchCase matchCases[] = {
-    {u"(a+)b", u"xaaab", 0, REE_MATCH, u"<\\1>", u"<aaa>"},
-    {u"(a|ab)(c|bcd)(d*)", u"abcd", 0, REE_MATCH, u"\\1-\\2-\\3", u"a-bcd-"},
-    {u"(a+?)(a*)", u"aaa", 0, REE_MATCH, u"\\1|\\2", u"a|aa"},
-    {u"([0-9]+)-(\\d+)", u"tel 12-345", 0, REE_MATCH, u"\\2/\\1", u"345/12"},
-    {u"(\\w+) (\\w+)", u"hello big world", 0, REE_MATCH, u"\\2 \\1", u"big hello"},
-    {u"^(b)", u"ab", 0, REE_NOMATCH, u"", u""},
-    {u"(b)$", u"abc", 0, REE_NOMATCH, u"", u""},
-    {u"(b)", u"a\nb", 0, REE_NOMATCH, u"", u""},
-    {u"(b)", u"ab", RE_OPT_EXACTMATCH, REE_NOMATCH, u"", u""},
-    {u"(a)(b)", u"ab", RE_OPT_EXACTMATCH, REE_MATCH, u"\\2\\1", u"ba"},
-    {u"(x{2,3})", u"xxxxx", 0, REE_MATCH, u"[\\1]", u"[xxx]"},
-    {u"\\x00e9(.)", u"caf\x00e9!", 0, REE_MATCH, u"\\1", u"!"},
-};
-
-void MatchAndReplaceCases() {
-    for (const MatchCase &c : matchCases) {
-        currentCase = "match";
+// The shared end-to-end table of tests/match: the result code and the
+// expansion of each case's template (the capture offsets are checked there).
+void MatchTable() {
+    using namespace match_cases;
+    for (const MatchCase &c : kCases) {
+        currentCase = "match table: " + host::Utf8(W(c.pattern)) + " on " + host::Utf8(W(c.text));
         Begin();
-        re.SetOptions(c.options);
+        re.SetOptions(c.options & kExact ? RE_OPT_EXACTMATCH : 0);
         RE_PATTERN *p = re.NewPattern(W(c.pattern).c_str());
+        re.SetOptions(c.options & kIgnoreCase ? RE_OPT_IGNORECASE : 0);
         CHECK(p != nullptr);
-        if (p) {
-            ReportEq(re.Match(p, W(c.text).c_str()), c.result, host::Utf8(W(c.pattern)).c_str(),
-                     __FILE__, __LINE__);
-            CHECK_EQ(re.GetLastError(), REE_OK);
-            RE_WCHAR *expansion = re.Replace(p, W(c.templ).c_str());
-            if (c.result == REE_MATCH) {
-                ReportEq(expansion ? RString(expansion) : RString(), W(c.expansion),
-                         host::Utf8(W(c.pattern)).c_str(), __FILE__, __LINE__);
-            } else {
-                CHECK(expansion == nullptr);
-                CHECK_EQ(re.GetLastError(), REE_NOMATCH);
-            }
-            CHECK_EQ(re.FreeReplacement(expansion), REE_OK);
-            CHECK_EQ(re.DeletePattern(p), REE_OK);
+        bool matches = std::strncmp(c.groups, "match", 5) == 0;
+        CHECK_EQ(re.Match(p, W(c.text).c_str()), matches ? REE_MATCH : REE_NOMATCH);
+        CHECK_EQ(re.GetLastError(), REE_OK);
+        RE_WCHAR *expansion = re.Replace(p, W(c.templ).c_str());
+        if (matches) {
+            CHECK_EQ(expansion ? RString(expansion) : RString(), W(c.replacement));
+        } else {
+            CHECK(expansion == nullptr);
+            CHECK_EQ(re.GetLastError(), REE_NOMATCH);
         }
+        CHECK_EQ(re.FreeReplacement(expansion), REE_OK);
+        CHECK_EQ(re.DeletePattern(p), REE_OK);
         re.SetOptions(0);
         CHECK(h.Reports().empty());
         End();
@@ -427,7 +405,7 @@ struct Case {
 const Case cases[] = {
     {"calling convention", CallingConvention},
     {"session", Session},
-    {"match and replace", MatchAndReplaceCases},
+    {"match table", MatchTable},
     {"pattern errors", PatternErrors},
     {"dump", Dump},
     {"ignore case", IgnoreCase},

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# The project's two entry points.
+#   ./build.sh sample   Release build into build/, then the main job: the
+#                       command-line tool regexp-grep on samples/sample.txt
+#                       (the example host examples/hello.c where the tool is
+#                       not there)
+#   ./build.sh test     every check, each in its own folder under build/test/:
+#                       the native suite with warnings as errors, the same
+#                       suite under AddressSanitizer and UndefinedBehavior-
+#                       Sanitizer, the Windows DLL and its host programs under
+#                       Wine (self-contained and shared-libgcc builds), and a
+#                       fuzz smoke run. It goes on after a failed step, ends
+#                       with the native suite's ctest summary and exits
+#                       nonzero when any step failed.
+# BUILD_DIR overrides build/; JOBS the parallelism (default: all cores).
+set -uo pipefail
+
+root=$(cd "$(dirname "$0")" && pwd)
+cd "$root"
+build=${BUILD_DIR:-build}
+jobs=${JOBS:-$(nproc)}
+
+say() { printf '\n== %s\n' "$*"; }
+
+configure_and_build() { # folder, cmake arguments...
+  local dir=$1
+  shift
+  mkdir -p "$dir"
+  cmake -S . -B "$dir" "$@" >"$dir/configure.log" 2>&1 \
+    || { cat "$dir/configure.log"; return 1; }
+  cmake --build "$dir" -j "$jobs"
+}
+
+run_ctest() { # folder
+  ctest --test-dir "$1" --output-on-failure -j "$jobs"
+}
+
+sample() {
+  configure_and_build "$build" -DCMAKE_BUILD_TYPE=Release || exit 1
+  local tool=$build/tools/regexp-grep/regexp-grep
+  if [ -x samples/sample-command.sh ] && [ -x "$tool" ]; then
+    exec samples/sample-command.sh "$tool"
+  fi
+  exec "$build/examples/hello"
+}
+
+failures=()
+step() { # name, command...
+  local name=$1
+  shift
+  say "$name"
+  "$@" || failures+=("$name")
+}
+
+failed() { # name: whether that step failed
+  local f
+  for f in "${failures[@]}"; do [ "$f" = "$1" ] && return 0; done
+  return 1
+}
+
+test_all() {
+  local dir=$build/test
+  local werror=(-DREGEXP_WERROR=ON)
+  local sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+  local windows=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake"
+                 -DCMAKE_BUILD_TYPE=Release -DREGEXP_BUILD_TOOLS=OFF "${werror[@]}")
+
+  step "native build" configure_and_build "$dir/native" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "${werror[@]}"
+
+  # Without -Werror: the sanitizers' instrumentation makes GCC warn falsely.
+  step "sanitizer build" configure_and_build "$dir/sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "-DCMAKE_C_FLAGS=$sanitize" "-DCMAKE_CXX_FLAGS=$sanitize" \
+    "-DCMAKE_EXE_LINKER_FLAGS=$sanitize" "-DCMAKE_SHARED_LINKER_FLAGS=$sanitize"
+  failed "sanitizer build" || ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+    UBSAN_OPTIONS=print_stacktrace=1 step "sanitizer tests" run_ctest "$dir/sanitize"
+
+  local windows_skipped=""
+  if ! command -v i686-w64-mingw32-g++ >/dev/null; then
+    windows_skipped="the cross compiler i686-w64-mingw32-g++ is not installed"
+  elif ! command -v wine >/dev/null; then
+    windows_skipped="Wine is not installed"
+  fi
+  if [ -z "$windows_skipped" ]; then
+    step "Windows build" configure_and_build "$dir/windows" "${windows[@]}"
+    failed "Windows build" || step "Windows tests under Wine" run_ctest "$dir/windows"
+    step "Windows build, shared libgcc" configure_and_build "$dir/windows-shared-libgcc" \
+      "${windows[@]}" -DREGEXP_WINDOWS_SHARED_LIBGCC=ON
+    failed "Windows build, shared libgcc" \
+      || step "Windows tests under Wine, shared libgcc" run_ctest "$dir/windows-shared-libgcc"
+  fi
+
+  if [ -x scripts/fuzz.sh ]; then
+    step "fuzz smoke run" scripts/fuzz.sh 60
+  fi
+
+  say "summary"
+  if [ -n "$windows_skipped" ]; then
+    echo "Windows part SKIPPED: $windows_skipped (scripts/install-deps.sh installs it)"
+  fi
+  if [ ${#failures[@]} -eq 0 ]; then
+    echo "all earlier steps passed"
+  else
+    printf 'FAILED step: %s\n' "${failures[@]}"
+  fi
+  failed "native build" || step "native tests" run_ctest "$dir/native"
+  [ ${#failures[@]} -eq 0 ]
+}
+
+case ${1:-} in
+  sample) sample ;;
+  test) test_all ;;
+  *)
+    echo "usage: $0 sample|test" >&2
+    exit 2
+    ;;
+esac
