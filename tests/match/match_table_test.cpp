@@ -8,10 +8,18 @@
 #include "library_runner.h"
 #include "match_cases.h"
 
+namespace match_cases {
+
+void PrintTo(const MatchCase &c, std::ostream *out) {
+    *out << "u\"" << differential::Escaped(c.pattern) << "\" on u\""
+         << differential::Escaped(c.text) << "\"";
+}
+
+}  // namespace match_cases
+
 namespace {
 
 using differential::Describe;
-using differential::Escaped;
 using host::W;
 using namespace match_cases;
 

@@ -25,6 +25,8 @@ struct BadPattern {
     const char *message;
 };
 
+void PrintTo(const BadPattern &c, std::ostream *out) { *out << host::Utf8(W(c.pattern)); }
+
 class PatternErrors : public host::HostTest, public ::testing::WithParamInterface<BadPattern> {};
 
 TEST_P(PatternErrors, ReturnNullLogOnceAndGiveEveryBlockBack) {

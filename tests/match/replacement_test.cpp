@@ -16,6 +16,10 @@ struct TemplateCase {
     const char16_t *expected;
 };
 
+void PrintTo(const TemplateCase &c, std::ostream *out) {
+    *out << host::Utf8(W(c.pattern)) << " with " << host::Utf8(W(c.templ));
+}
+
 class ReplacementTable : public host::HostTest, public ::testing::WithParamInterface<TemplateCase> {};
 
 TEST_P(ReplacementTable, ExpandsTheTemplateIntoABlockOfExactSize) {

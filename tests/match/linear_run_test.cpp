@@ -1,0 +1,95 @@
+// A match run does at most a bounded amount of work per node and text
+// position, also on patterns that make a naive simulation or a backtracker
+// explode. Work is counted, not timed: with Ignore Case on and a text whose
+// characters differ from the pattern's in case, every comparison of a
+// character, literal run or set calls the host's foldcase, so foldcase calls
+// count node steps; host malloc calls count the states a run makes. (ctest
+// gives these tests a timeout only as a safety net against a hang.)
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "automaton/automaton.h"
+#include "host.h"
+
+namespace {
+
+using host::W;
+
+std::u16string Repeat(std::u16string_view piece, int n) {
+    std::u16string out;
+    for (int i = 0; i < n; ++i) out += piece;
+    return out;
+}
+
+uint32_t Nodes(RE_PATTERN *pattern) {
+    return reinterpret_cast<CAutomaton *>(pattern)->m_nodes.GetCount();
+}
+
+struct HeavyCase {
+    const char *name;
+    std::u16string pattern;
+    std::u16string text;
+    REE_RETCODE expected;
+};
+
+void PrintTo(const HeavyCase &c, std::ostream *out) { *out << c.name; }
+
+class LinearRun : public host::HostTest, public ::testing::WithParamInterface<HeavyCase> {};
+
+TEST_P(LinearRun, WorkStaysWithinNodesTimesTextLength) {
+    const HeavyCase &c = GetParam();
+    host::PatternPtr pattern(RE_NewPattern(W(c.pattern).c_str()));
+    ASSERT_TRUE(pattern) << RE_GetLastError();
+    const uint64_t cells = uint64_t(Nodes(pattern.get())) * (c.text.size() + 1);
+    RE_SetOptions(RE_OPT_IGNORECASE);
+    host.mallocCalls = host.foldcaseCalls = 0;
+    EXPECT_EQ(RE_Match(pattern.get(), W(c.text).c_str()), c.expected);
+    // A step compares at most a 32-character literal run, two calls a character.
+    EXPECT_LE(uint64_t(host.foldcaseCalls), 64 * cells);
+    EXPECT_GT(host.foldcaseCalls, 0);
+    // A state and its pairs per fork step, and a few blocks per run.
+    EXPECT_LE(uint64_t(host.mallocCalls), 2 * cells + 16);
+}
+
+const HeavyCase kHeavyCases[] = {
+    {"EmptyAlternatives", Repeat(u"(|)", 30) + u"b", Repeat(u"A", 10) + u"B", REE_MATCH},
+    {"EmptyAlternativesNoMatch", Repeat(u"(|)", 30) + u"b", Repeat(u"A", 40), REE_NOMATCH},
+    {"OptionalsThenMandatory", Repeat(u"a?", 30) + Repeat(u"a", 30), Repeat(u"A", 30), REE_MATCH},
+    {"OptionalsThenAMismatch", Repeat(u"a?", 30) + Repeat(u"a", 30), Repeat(u"A", 29) + u"B", REE_NOMATCH},
+    {"TwinAlternativesInALoop", u"(a|a)*b", Repeat(u"A", 300), REE_NOMATCH},
+    {"NestedLoops", u"(x+x+)+y", Repeat(u"X", 60), REE_NOMATCH},
+    {"OverlappingAlternatives", u"(a|aa|aaa)*c", Repeat(u"A", 200), REE_NOMATCH},
+    {"BoundedOptionals", u"(a|b){0,40}c", Repeat(u"AB", 40) + u"A", REE_NOMATCH},
+    {"ManyGroupsLazy", Repeat(u"([ab]*?)", 12) + u"c", Repeat(u"BA", 30), REE_NOMATCH},
+    {"SearchOverManyLines", u"(a|b)+c", Repeat(u"AB", 500) + u"C\n" + Repeat(u"AB", 500), REE_MATCH},
+};
+
+INSTANTIATE_TEST_SUITE_P(Patterns, LinearRun, ::testing::ValuesIn(kHeavyCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+class AcceptedStates : public host::HostTest {};
+
+// A greedy loop leaves a way to acceptance at every position; the run keeps
+// one accepted state at a time, so the blocks it holds do not grow with the
+// line. Peak live blocks are sampled at every foldcase call of the set.
+TEST_F(AcceptedStates, DoNotPileUpAlongALine) {
+    host::PatternPtr pattern(RE_NewPattern(W(u"(a[^\n]*)").c_str()));
+    ASSERT_TRUE(pattern);
+    const size_t before = host.LiveBlocks();
+    size_t peak = 0;
+    host.foldcaseMapping = [&](uint32_t c) {
+        peak = std::max(peak, host.LiveBlocks() - before);
+        return c >= 'A' && c <= 'Z' ? c + 32 : c;
+    };
+    RE_SetOptions(RE_OPT_IGNORECASE);
+    const std::u16string text = u"xa" + Repeat(u"b", 25000);
+    ASSERT_EQ(RE_Match(pattern.get(), W(text).c_str()), REE_MATCH);
+    host.foldcaseMapping = nullptr;
+    EXPECT_LE(peak, 4 * size_t(Nodes(pattern.get())) + 16);
+    const CAutomaton *automaton = reinterpret_cast<const CAutomaton *>(pattern.get());
+    EXPECT_EQ(automaton->m_pCaptures[0].end - automaton->m_pCaptures[0].begin, 25001);
+}
+
+}  // namespace
