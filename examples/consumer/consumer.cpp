@@ -1,22 +1,16 @@
-// A C++ host of regexp: compiles a pattern, matches lines, rewrites the
-// matching ones with a template, and reports a pattern error.
+// A C++ host of regexp: compiles a pattern, rewrites a matching text with a
+// template, and reports a pattern error. Shown in README.md.
 #include <iostream>
-#include <string_view>
-
 #include "regexp.hpp"
 
 int main() {
-    regexp::Session session;
+    regexp::Session session;  // RE_Init with ready callbacks; RE_Close at the end
     regexp::Pattern address = session.compile(u"(\\w+)@(\\w+)\\.example");
-    for (std::string_view line : {"write to ada@engine.example today", "no address here"}) {
-        if (address.match(line))
-            std::cout << address.replace(std::string_view("user \\1 at \\2")) << '\n';
-        else
-            std::cout << "no match: " << line << '\n';
-    }
+    if (address.match(std::string_view("write to ada@engine.example today")))
+        std::cout << address.replace(std::string_view("user \\1 at \\2")) << '\n';  // user ada at engine
     try {
         session.compile(u"(unclosed");
     } catch (const regexp::Error &error) {
-        std::cout << regexp::code_name(error.code()) << ": " << error.what() << '\n';
+        std::cout << regexp::code_name(error.code()) << ": " << error.what() << '\n';  // REE_PAREN: Missing ')'
     }
 }

@@ -37,7 +37,7 @@ run_step("configure the C++ consumer" ${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${W
          -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER})
 run_step("build the C++ consumer" ${CMAKE_COMMAND} --build ${WORK_DIR}/cpp)
 run_step("run the C++ consumer" ${WORK_DIR}/cpp/consumer)
-expect_output("the C++ consumer" "user ada at engine\nno match: no address here\nREE_PAREN: Missing ')'\n")
+expect_output("the C++ consumer" "user ada at engine\nREE_PAREN: Missing ')'\n")
 
 # C through pkg-config.
 set(ENV{PKG_CONFIG_PATH} ${prefix}/${LIBDIR}/pkgconfig)
