@@ -12,9 +12,9 @@
  * RE_Close, and replacement strings are copied and freed at once. One
  * session exists at a time, and it takes one call at a time: a call made
  * while another runs (from a callback or another thread) throws
- * std::logic_error. Failures throw
- * regexp::Error with the result code and the message the library logged.
- * Uses only the fourteen exports. Tested by tests/cpp.
+ * std::logic_error. Failures throw regexp::Error with the result code and
+ * the message the library logged; an exception thrown by a sink leaves the
+ * call it happened in. Uses only the fourteen exports. Tested by tests/cpp.
  */
 #ifndef REGEXP_HPP
 #define REGEXP_HPP
