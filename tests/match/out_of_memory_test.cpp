@@ -1,0 +1,94 @@
+// RE_Match and RE_Replace with the host's malloc failing at each of their
+// calls in turn: the call fails with REE_NOMEMORY and its message, the handle
+// is left not matched (RE_Replace never expands against a failed run), no
+// block is lost, and the next call without a fault works as before.
+#include <gtest/gtest.h>
+
+#include "host.h"
+
+namespace {
+
+using host::LogLine;
+using host::W;
+
+const LogLine kNoMemory{RE_LOG_INTERNAL, REE_NOMEMORY, "Cannot REALLOC() enough memory!\n"};
+
+struct MemoryCase {
+    const char16_t *pattern;
+    const char16_t *text;
+    const char16_t *templ;
+    const char *replacement;
+};
+
+void PrintTo(const MemoryCase &c, std::ostream *out) {
+    *out << host::Utf8(W(c.pattern)) << " on " << host::Utf8(W(c.text));
+}
+
+class OutOfMemory : public host::HostTest, public ::testing::WithParamInterface<MemoryCase> {
+protected:
+    // Matches without a fault and checks the replacement.
+    void MatchAndReplace(RE_PATTERN *pattern) {
+        ASSERT_EQ(RE_Match(pattern, W(GetParam().text).c_str()), REE_MATCH);
+        host::ReplacementPtr replaced(RE_Replace(pattern, W(GetParam().templ).c_str()));
+        ASSERT_TRUE(replaced);
+        EXPECT_EQ(host::Utf8(replaced.get()), GetParam().replacement);
+    }
+};
+
+TEST_P(OutOfMemory, AFailedMatchLeavesTheHandleNotMatched) {
+    const MemoryCase &c = GetParam();
+    host::PatternPtr pattern(RE_NewPattern(W(c.pattern).c_str()));
+    ASSERT_TRUE(pattern);
+    MatchAndReplace(pattern.get());
+    const size_t matchedBlocks = host.LiveBlocks();
+    host.mallocCalls = 0;
+    ASSERT_EQ(RE_Match(pattern.get(), W(c.text).c_str()), REE_MATCH);
+    const long calls = host.mallocCalls;
+    ASSERT_GT(calls, 0);
+    for (long n = 1; n <= calls; ++n) {
+        SCOPED_TRACE(n);
+        host.log.clear();
+        host.mallocFault.FailAt(n);
+        EXPECT_EQ(RE_Match(pattern.get(), W(c.text).c_str()), REE_NOMEMORY);
+        EXPECT_EQ(RE_GetLastError(), REE_NOMEMORY);
+        EXPECT_EQ(host.log, (std::vector<LogLine>{{RE_LOG_TRACE, REE_OK, "Function RE_Match entered"},
+                                                  kNoMemory}));
+        EXPECT_EQ(RE_Replace(pattern.get(), W(c.templ).c_str()), nullptr);
+        EXPECT_EQ(RE_GetLastError(), REE_NOMATCH);
+        MatchAndReplace(pattern.get());
+        EXPECT_EQ(host.LiveBlocks(), matchedBlocks);
+    }
+    host.mallocFault.FailAt(calls + 1);
+    EXPECT_EQ(RE_Match(pattern.get(), W(c.text).c_str()), REE_MATCH);
+    host.mallocFault.Disarm();
+}
+
+TEST_P(OutOfMemory, AFailedReplacementKeepsTheMatch) {
+    const MemoryCase &c = GetParam();
+    host::PatternPtr pattern(RE_NewPattern(W(c.pattern).c_str()));
+    ASSERT_TRUE(pattern);
+    ASSERT_EQ(RE_Match(pattern.get(), W(c.text).c_str()), REE_MATCH);
+    const size_t blocks = host.LiveBlocks();
+    host.log.clear();
+    host.mallocFault.FailAt(1);
+    EXPECT_EQ(RE_Replace(pattern.get(), W(c.templ).c_str()), nullptr);
+    EXPECT_EQ(RE_GetLastError(), REE_NOMEMORY);
+    EXPECT_EQ(host.log, (std::vector<LogLine>{{RE_LOG_TRACE, REE_OK, "Function RE_Replace entered"},
+                                              kNoMemory}));
+    EXPECT_EQ(host.LiveBlocks(), blocks);
+    host::ReplacementPtr replaced(RE_Replace(pattern.get(), W(c.templ).c_str()));
+    ASSERT_TRUE(replaced);
+    EXPECT_EQ(host::Utf8(replaced.get()), c.replacement);
+}
+
+const MemoryCase kMemoryCases[] = {
+    {u"(a+)b", u"xaaab", u"<\\1>", "<aaa>"},
+    {u"ab", u"ab", u"[\\1]", "[]"},
+    {u"(a|ab)(c|bcd)(d*)", u"abcd", u"\\3\\2\\1", "bcda"},
+    {u"((x)|(y))*z", u"xyxz", u"\\1\\2\\3", "xxy"},
+    {u"(.*?)(b{2,3})", u"aabbbb", u"\\1-\\2", "aa-bbb"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, OutOfMemory, ::testing::ValuesIn(kMemoryCases));
+
+}  // namespace
