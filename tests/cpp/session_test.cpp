@@ -70,16 +70,15 @@ TEST_F(SessionTest, LogIntoCollectsReportsOneALine) {
 TEST_F(SessionTest, DumpSinkReceivesEachAutomatonWhole) {
     std::string dumps;
     regexp::Session session(Counted({}, regexp::dump_into(dumps)));
-    session.compile(u"a|b");
+    session.compile(u"x\t(y)");
     EXPECT_EQ(dumps,
               "Automaton flags: Default\t  Start Node: 06\n\n"
-              "Node: 01,  Next: 00,  Min. Target Length: 1,  Type: CCharNode\n\tValue: 'a'\n"
-              "Node: 02,  Next: 00,  Min. Target Length: 0,  Type: CJoinNode\n"
-              "Node: 03,  Next: 00,  Min. Target Length: 1,  Type: CCharNode\n\tValue: 'b'\n"
-              "Node: 04,  Next: 01,  Min. Target Length: 1,  Type: CForkNode\n"
-              "\tAlternate branch: 03\tFork Type: LOOP_NONE\n"
-              "Node: 05,  Next: 06,  Min. Target Length: 2,  Type: CAnyNode\n"
-              "Node: 06,  Next: 04,  Min. Target Length: 1,  Type: CForkNode\n"
+              "Node: 01,  Next: 02,  Min. Target Length: 3,  Type: CLitsNode\n\tValue: \"x\\t\"\n"
+              "Node: 02,  Next: 03,  Min. Target Length: 1,  Type: COpenNode\n\tParenthesis id.: 0\n"
+              "Node: 03,  Next: 04,  Min. Target Length: 1,  Type: CCharNode\n\tValue: 'y'\n"
+              "Node: 04,  Next: 00,  Min. Target Length: 0,  Type: CCloseNode\n\tParenthesis id.: 0\n"
+              "Node: 05,  Next: 06,  Min. Target Length: 4,  Type: CAnyNode\n"
+              "Node: 06,  Next: 01,  Min. Target Length: 3,  Type: CForkNode\n"
               "\tAlternate branch: 05\tFork Type: LOOP_ALT\n");
     dumps.clear();
     EXPECT_THROW(session.compile(u"(a"), regexp::Error);

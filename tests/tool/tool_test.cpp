@@ -88,16 +88,13 @@ const Case kCases[] = {
     {"digit class", {"--digit-chars=01", "^\\d+$"}, "0110\n012\n", {}, "0110\n", "", 0},
     {"word class", {"--word-chars", "ab", "^\\w+$"}, "abba\nabc\n", {}, "abba\n", "", 0},
     {"lower and upper classes", {"--lower-chars=é", "--upper-chars=É", "^\\l\\u$"}, "éÉ\neE\n", {}, "éÉ\n", "", 0},
-    {"dump", {"--dump", "a|b"}, "", {},
-     "Automaton flags: Default\t  Start Node: 06\n\n"
-     "Node: 01,  Next: 00,  Min. Target Length: 1,  Type: CCharNode\n\tValue: 'a'\n"
-     "Node: 02,  Next: 00,  Min. Target Length: 0,  Type: CJoinNode\n"
-     "Node: 03,  Next: 00,  Min. Target Length: 1,  Type: CCharNode\n\tValue: 'b'\n"
-     "Node: 04,  Next: 01,  Min. Target Length: 1,  Type: CForkNode\n"
-     "\tAlternate branch: 03\tFork Type: LOOP_NONE\n"
-     "Node: 05,  Next: 06,  Min. Target Length: 2,  Type: CAnyNode\n"
-     "Node: 06,  Next: 04,  Min. Target Length: 1,  Type: CForkNode\n"
-     "\tAlternate branch: 05\tFork Type: LOOP_ALT\n",
+    {"dump", {"--dump", "-x", "a+?"}, "", {},
+     "Automaton flags: Exact Match\t  Start Node: 01\n\n"
+     "Node: 01,  Next: 03,  Min. Target Length: 1,  Type: CCharNode\n\tValue: 'a'\n"
+     "Node: 02,  Next: 04,  Min. Target Length: 0,  Type: CJoinNode\n"
+     "Node: 03,  Next: 04,  Min. Target Length: 0,  Type: CForkNode\n"
+     "\tAlternate branch: 01\tFork Type: LOOP_ALT\n"
+     "Node: 04,  Next: 00,  Min. Target Length: 0,  Type: CEolNode\n",
      "", 0},
     {"dump with options", {"--dump", "-i", "-x", "é"}, "", {},
      "Automaton flags: Ignore Case, Exact Match\t  Start Node: 01\n\n"
