@@ -5,38 +5,29 @@
 // counting pass. Character 0 is left out of the members: it can never match
 // and would cut the string for every reader.
 #include "compile/compile_state.h"
-#include "compile/limits.h"
 #include "compile/parser.h"
 #include "util/diagnostics.h"
+#include "util/two_pass_writer.h"
 
 namespace {
 
+// Writes set members; 0 is no member.
 class MemberWriter {
 public:
-    explicit MemberWriter(char16_t *buffer) : m_buffer(buffer) {}
+    explicit MemberWriter(char16_t *buffer) : m_writer(buffer) {}
 
     void Put(char16_t c) {
-        if (c == 0)
-            return;
-        if (m_count == kMaxSetMembers)
-            RaiseInternal(REE_NOMEMORY, kNoMemoryMessage);
-        if (m_buffer)
-            m_buffer[m_count] = c;
-        ++m_count;
+        if (c != 0)
+            m_writer.Put(c);
     }
     void PutAll(const char16_t *s) {
         while (*s)
             Put(*s++);
     }
-    size_t Finish() {
-        if (m_buffer)
-            m_buffer[m_count] = 0;
-        return m_count + 1;
-    }
+    size_t Finish() { return m_writer.Finish(); }
 
 private:
-    char16_t *m_buffer;
-    size_t m_count = 0;
+    TwoPassWriter m_writer;
 };
 
 [[noreturn]] void RaiseRangeWithSet() {

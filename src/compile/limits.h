@@ -3,7 +3,6 @@
 #ifndef REGEXP_COMPILE_LIMITS_H
 #define REGEXP_COMPILE_LIMITS_H
 
-#include <cstddef>
 #include <cstdint>
 
 // Deepest nesting of groups. The parser recurses once per level; this keeps
@@ -21,10 +20,6 @@ constexpr uint32_t kMaxNodes = 40000;
 
 // Largest bound of a quantifier: bounds are 16-bit.
 constexpr int32_t kMaxBound = 65535;
-
-// Most members of one set string, so that its size never overflows; far
-// more than any allocation can hold.
-constexpr size_t kMaxSetMembers = 0x3FFFFFFF;
 
 // A bound of this value means "no upper limit".
 constexpr int32_t kUnbounded = 32767;
