@@ -34,7 +34,8 @@ endif()
 
 # C++ through find_package(regexp CONFIG) and regexp::regexp.
 run_step("configure the C++ consumer" ${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${WORK_DIR}/cpp
-         -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER})
+         -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}
+         "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINK_FLAGS}")
 run_step("build the C++ consumer" ${CMAKE_COMMAND} --build ${WORK_DIR}/cpp)
 run_step("run the C++ consumer" ${WORK_DIR}/cpp/consumer)
 expect_output("the C++ consumer" "user ada at engine\nREE_PAREN: Missing ')'\n")
@@ -43,7 +44,7 @@ expect_output("the C++ consumer" "user ada at engine\nREE_PAREN: Missing ')'\n")
 set(ENV{PKG_CONFIG_PATH} ${prefix}/${LIBDIR}/pkgconfig)
 set(ENV{PKG_CONFIG_LIBDIR} ${prefix}/${LIBDIR}/pkgconfig)
 run_step("pkg-config" pkg-config --cflags --libs regexp)
-separate_arguments(flags UNIX_COMMAND "${step_output}")
+separate_arguments(flags UNIX_COMMAND "${C_FLAGS} ${step_output} ${LINK_FLAGS}")
 run_step("build the C consumer" ${CMAKE_C_COMPILER} -std=c11 -Wall -Wextra -Werror ${CONSUMER_DIR}/consumer.c
          ${flags} -Wl,-rpath,${prefix}/${LIBDIR} -o ${WORK_DIR}/c-consumer)
 run_step("run the C consumer" ${WORK_DIR}/c-consumer)
