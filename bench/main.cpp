@@ -17,7 +17,9 @@
 
 namespace {
 
-constexpr double kProbeSeconds = 2.0;
+// Time limit of one probe; --probe_seconds=S changes it (for slow machines
+// and for runs under a profiler).
+double probeSeconds = 2.0;
 
 // What the probe learnt about one workload and engine, and the engine ready
 // to be timed.
@@ -89,7 +91,7 @@ Case Prepare(const Workload& w, const EngineInfo& info) {
             if (!engine.Compile(w.pattern, w.templ, &error)) return "rejects the pattern: " + error;
             return w.kind == Kind::Compile ? "compiled" : "ok " + Digest(engine, w);
         },
-        kProbeSeconds);
+        probeSeconds);
     if (probe.status != ProbeResult::Done) {
         c.error = probe.text;
         return c;
@@ -175,7 +177,21 @@ std::string CpuModel() {
 
 }  // namespace
 
+// Removes --probe_seconds=S from the arguments and applies it.
+void TakeProbeSeconds(int& argc, char** argv) {
+    const std::string flag = "--probe_seconds=";
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]).rfind(flag, 0) == 0)
+            probeSeconds = std::stod(argv[i] + flag.size());
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+}
+
 int main(int argc, char** argv) {
+    TakeProbeSeconds(argc, argv);
     benchmark::AddCustomContext("cpu_model", CpuModel());
     for (const auto& [name, version] : EngineVersions()) benchmark::AddCustomContext("version_" + name, version);
     // The context is a sorted map: numbered keys keep the workloads in order.

@@ -1,7 +1,7 @@
 # Bar chart of the ratios written by report.py: one group of bars per
 # workload, one bar per peer, logarithmic axis, 1x marked.
 # Call: gnuplot -e "data='FILE'; output='FILE.svg'" ratios.gp
-set terminal svg size 1200,600 dynamic noenhanced font "sans,11" background rgb "white"
+set terminal svg size 1400,640 dynamic noenhanced font "sans,11" background rgb "white"
 set output output
 set title "regexp's throughput divided by each peer's (above 1: regexp is faster)"
 set style data histograms
@@ -9,10 +9,10 @@ set style histogram clustered gap 1
 set style fill solid 0.85 border -1
 set boxwidth 0.9
 set logscale y 10
-set yrange [0.001:100000]
+set yrange [*:*]
+set rmargin 8
 set bmargin 9
-
-set ytics ("0.001×" 0.001, "0.01×" 0.01, "0.1×" 0.1, "1×" 1, "10×" 10, "100×" 100, "1000×" 1000, "10000×" 10000, "100000×" 100000)
+set format y "%g×"
 set grid ytics
 set xtics rotate by -35 left noenhanced nomirror offset -1,0
 set key top left noenhanced

@@ -106,6 +106,10 @@ def own_cell(own, section):
 def machine(context):
     lines = [f"- CPU: {context.get('cpu_model', 'unknown')}, {context.get('num_cpus', '?')} cores"
              f" at {context.get('mhz_per_cpu', '?')} MHz"]
+    load = context.get("load_avg")
+    if load:
+        lines.append("- Load average when the run began (other work on the machine adds noise): "
+                     + ", ".join(f"{x:.1f}" for x in load))
     caches = context.get("caches", [])
     if caches:
         parts = [f"L{c['level']} {c['type'].lower()} {c['size'] // 1024} KiB" for c in caches]
@@ -144,7 +148,8 @@ def write_report(args, context, figures, baseline):
             "In the tables, the figure of each peer is followed by the ratio of this library's throughput "
             "to the peer's: above 1× this library is faster. Where a backtracking peer runs into the time "
             "limit the ratio is a lower bound (≥); where it gives up with a limit error it gave no answer "
-            "and has no ratio.", "",
+            "and has no ratio." + (" The baseline is this library as it was first measured; the speed-up "
+                                   "is its throughput now divided by its throughput then." if baseline else ""), "",
             "![Ratio of this library's throughput to each peer's](benchmarks.svg)", ""]
     chart_rows = []
     for section, heading, unit in SECTIONS:
@@ -152,17 +157,16 @@ def write_report(args, context, figures, baseline):
         if not rows:
             continue
         out += [f"## {heading}", "", f"Figures in {unit}.", ""]
-        header = ["workload", "regexp"] + (["regexp, baseline"] if baseline else []) + [t for _, t in PEERS]
+        header = (["workload", "regexp"] + (["regexp, baseline", "speed-up"] if baseline else [])
+                  + [t for _, t in PEERS])
         out += ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
         for name, _, title in rows:
             own = figures.get(f"{name}/{ENGINE}")
             cells = [title, own_cell(own, section)]
             if baseline:
                 base = baseline.get(f"{name}/{ENGINE}")
-                text = own_cell(base, section)
-                if base and base.value and own and own.value:
-                    text += f" ({fmt_ratio(own.value / base.value)} since)"
-                cells.append(text)
+                faster = base and base.value and own and own.value
+                cells += [own_cell(base, section), fmt_ratio(own.value / base.value) if faster else "–"]
             chart = [name]
             for peer_name, _ in PEERS:
                 peer = figures.get(f"{name}/{peer_name}")
@@ -172,7 +176,7 @@ def write_report(args, context, figures, baseline):
                     c = f"{peer.error} (≥ {fmt_ratio(r[0])})"
                 cells.append(c)
                 chart.append(f"{r[0]:.6g}" if r else "NaN")
-            out.append("| " + " | ".join(cells) + " |")
+            out.append("| " + " | ".join(c.replace("|", "\\|") for c in cells) + " |")
             chart_rows.append(chart)
         out.append("")
     with open(args.markdown, "w") as f:
