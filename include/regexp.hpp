@@ -442,7 +442,7 @@ private:
 
     /* Deletes the handle; an exception that a sink throws meanwhile is dropped. */
     void release() noexcept {
-        if (m_handle) {
+        if (m_handle && m_state) {
             try {
                 m_state->run([&] { return RE_DeletePattern(m_handle); });
             } catch (...) {
