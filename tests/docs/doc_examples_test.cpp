@@ -1,7 +1,7 @@
 // Every example of the documentation, run against the library, so that the
 // pages cannot drift from it: the match, error and replacement tables of
 // docs/syntax.md and docs/matching.md, the result codes, limits and dumps of
-// docs/api.md, and its host program, built from the page and run.
+// docs/api.md, and its C programs, built from the page and run.
 // A table is recognised by its header; a table with a Pattern column that no
 // check knows fails, as does any cell outside the notation of doc_pages.h.
 #include <algorithm>
@@ -331,29 +331,36 @@ std::string ReadFile(const std::string &path) {
     return text.str();
 }
 
-// The host program of docs/api.md, as built, prints what the page shows.
-TEST(DocHostProgram, PrintsTheOutputShown) {
+// The C programs of docs/api.md, as built from the page, print what the page
+// shows after each of them ("<!-- output: NAME.c -->").
+TEST(DocPrograms, PrintTheOutputShown) {
     std::vector<std::string> errors;
     docs::Page page = docs::ReadPage("api.md", errors);
     ASSERT_TRUE(errors.empty()) << errors.front();
-    const Block *program = nullptr, *output = nullptr;
+    std::map<std::string, const Block *> programs, outputs;
     for (const Block &block : page.blocks) {
-        if (block.note == "example" && block.argument == "host.c")
-            program = &block;
-        if (block.note == "output" && block.argument == "host.c")
-            output = &block;
+        if (block.note == "example")
+            programs[block.argument] = &block;
+        else if (block.note == "output")
+            outputs[block.argument] = &block;
     }
-    ASSERT_TRUE(program && output);
-    ASSERT_EQ(ReadFile(REGEXP_DOCS_HOST_SOURCE), program->text) << "the built program is not the page's";
+    ASSERT_FALSE(programs.empty());
+    for (const auto &[name, program] : programs) {
+        SCOPED_TRACE(Describe(program->place) + ": " + name);
+        ASSERT_EQ(outputs.count(name), 1u) << "no output shown";
+        std::string built = std::string(REGEXP_DOCS_EXAMPLES_DIR) + "/" + name;
+        ASSERT_EQ(ReadFile(built), program->text) << "the built program is not the page's";
 
-    FILE *run = popen(REGEXP_DOCS_HOST_EXAMPLE, "r");
-    ASSERT_TRUE(run);
-    std::string printed;
-    char buffer[256];
-    while (size_t n = fread(buffer, 1, sizeof buffer, run))
-        printed.append(buffer, n);
-    EXPECT_EQ(pclose(run), 0) << "exit status";
-    EXPECT_EQ(printed, output->text);
+        std::string stem = name.substr(0, name.rfind('.'));
+        FILE *run = popen((std::string(REGEXP_DOCS_EXAMPLES_DIR) + "/docs_example_" + stem).c_str(), "r");
+        ASSERT_TRUE(run);
+        std::string printed;
+        char buffer[256];
+        while (size_t n = fread(buffer, 1, sizeof buffer, run))
+            printed.append(buffer, n);
+        EXPECT_EQ(pclose(run), 0) << "exit status";
+        EXPECT_EQ(printed, outputs[name]->text);
+    }
 }
 
 }  // namespace
