@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "reference_parser.h"
+
 namespace differential {
 namespace {
 
@@ -198,8 +200,71 @@ std::u16string PatternGenerator::Damage(std::u16string pattern) {
 
 std::u16string PatternGenerator::Text() {
     std::u16string text;
-    int length = Below(10);
+    int length = Chance(10) ? Below(40) : Below(10);
     for (int i = 0; i < length; ++i) text += Chance(4) ? u'\n' : Pick(m_alphabet);
+    return text;
+}
+
+// Appends a text that the node matches, choosing at random where the node
+// offers a choice (anchors are ignored, so the text may fail them).
+void PatternGenerator::Sample(const reference::Node &node, std::u16string &out) {
+    using reference::Kind;
+    switch (node.kind) {
+    case Kind::Char:
+        out += node.ch;
+        break;
+    case Kind::Set:
+        if (!node.negated && !node.members.empty()) {
+            out += node.members[size_t(Below(int(node.members.size())))];
+        } else {
+            for (int tries = 0; tries < 8; ++tries) {
+                char16_t c = Pick(m_alphabet);
+                if (node.members.find(c) == std::u16string::npos || tries == 7) {
+                    out += c;
+                    break;
+                }
+            }
+        }
+        break;
+    case Kind::Any:
+        out += Pick(m_alphabet);
+        break;
+    case Kind::Bol:
+    case Kind::Eol:
+        break;
+    case Kind::Group:
+        Sample(node.children[0], out);
+        break;
+    case Kind::Sequence:
+        for (const reference::Node &child : node.children) Sample(child, out);
+        break;
+    case Kind::Alternation:
+        Sample(node.children[size_t(Below(int(node.children.size())))], out);
+        break;
+    case Kind::Repeat: {
+        unsigned most = std::min(node.max, node.min + 3);
+        unsigned n = node.min + unsigned(Below(int(most - node.min) + 1));
+        for (unsigned i = 0; i < n && out.size() < 200; ++i) Sample(node.children[0], out);
+        break;
+    }
+    }
+}
+
+// A text that the pattern matches, or nearly: sampled from its tree, with a
+// character changed, dropped or added now and then.
+std::u16string PatternGenerator::Near(const std::u16string &pattern) {
+    reference::Pattern parsed = reference::ParseReference(pattern, m_syntax);
+    if (parsed.error != REE_OK) return Text();
+    std::u16string text = Chance(30) ? Text() : u"";
+    Sample(parsed.root, text);
+    if (Chance(30)) text += Text();
+    while (Chance(30)) {
+        size_t at = size_t(Below(int(text.size()) + 1));
+        if (Chance(50) && at < text.size())
+            text.erase(at, 1);
+        else
+            text.insert(at, 1, Chance(10) ? u'\n' : Pick(m_alphabet));
+    }
     return text;
 }
 
@@ -211,7 +276,7 @@ Case PatternGenerator::Next() {
     do c.pattern = Alternation(2, empty);
     while (c.pattern.empty());
     if (m_options.malformed && Chance(8)) c.pattern = Damage(c.pattern);
-    for (int i = 0; i < 6; ++i) c.texts.push_back(Text());
+    for (int i = 0; i < 6; ++i) c.texts.push_back(i % 2 ? Near(c.pattern) : Text());
     c.ignoreCase = Chance(25);
     if (m_options.oddFold && Chance(30)) c.fold = FoldKind::Odd;
     return c;

@@ -1,6 +1,7 @@
 // Seeded generator of differential cases: a syntax (special characters and
 // classes, sometimes changed), a pattern written in that syntax, texts over
-// an alphabet that the pattern's characters come from, and the options.
+// an alphabet that the pattern's characters come from (half of them drawn
+// from the pattern itself, then slightly changed), and the options.
 // The same seed always gives the same cases.
 #ifndef REGEXP_TESTS_DIFFERENTIAL_PATTERN_GENERATOR_H
 #define REGEXP_TESTS_DIFFERENTIAL_PATTERN_GENERATOR_H
@@ -62,6 +63,8 @@ private:
     std::u16string Alternation(int depth, bool &empty);
     std::u16string Damage(std::u16string pattern);
     std::u16string Text();
+    void Sample(const reference::Node &node, std::u16string &out);
+    std::u16string Near(const std::u16string &pattern);
 };
 
 }  // namespace differential
