@@ -45,11 +45,13 @@ sample() {
 }
 
 failures=()
-step() { # name, command...
-  local name=$1
+report=()
+step() { # name, command...: runs the command as one step and records how it went
+  local name=$1 start=$SECONDS status=passed
   shift
   say "$name"
-  "$@" || failures+=("$name")
+  "$@" || { status=FAILED; failures+=("$name"); }
+  report+=("$(printf '%-6s %5ds  %s' "$status" $((SECONDS - start)) "$name")")
 }
 
 failed() { # name: whether that step failed
@@ -94,17 +96,16 @@ test_all() {
     step "fuzz smoke run" scripts/fuzz.sh 60
   fi
 
-  say "summary"
+  say "summary (the native tests follow)"
+  printf '%s\n' "${report[@]}"
   if [ -n "$windows_skipped" ]; then
-    echo "Windows part SKIPPED: $windows_skipped (scripts/install-deps.sh installs it)"
-  fi
-  if [ ${#failures[@]} -eq 0 ]; then
-    echo "all earlier steps passed"
-  else
-    printf 'FAILED step: %s\n' "${failures[@]}"
+    echo "SKIPPED        Windows part: $windows_skipped (scripts/install-deps.sh installs it)"
   fi
   failed "native build" || step "native tests" run_ctest "$dir/native"
-  [ ${#failures[@]} -eq 0 ]
+  if [ ${#failures[@]} -ne 0 ]; then
+    printf 'build.sh test: FAILED step: %s\n' "${failures[@]}"
+    return 1
+  fi
 }
 
 case ${1:-} in
