@@ -55,6 +55,8 @@ uint8_t *CFirstChars::Build(CNode *entry, uint32_t nodeCount) {
         todo = static_cast<CNode **>(MemAlloc(2 * slots * sizeof(CNode *)));
         std::memset(bitmap, 0, kBytes);
         std::memset(visited, 0, slots);
+        Add(bitmap, 0);
+        Add(bitmap, u'\n');
         size_t pending = 0;
         todo[pending++] = entry;
         while (pending > 0 && !unbounded) {

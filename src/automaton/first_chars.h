@@ -1,10 +1,10 @@
-// The first-character filter of an unanchored automaton: the set of
-// characters with which any match of the pattern can begin, as a bitmap of
-// all 65536 code units. A match run whose only live state is the search
-// prefix's state skips every position whose character is not in the set
-// (and is no line feed, where the search ends): a match attempt from there
-// would die at its first character. No filter exists when the pattern can
-// match the empty string or begin with any character.
+// The first-character filter of an unanchored automaton: a bitmap of all
+// 65536 code units holding the characters with which a match of the pattern
+// can begin, and line feed and NUL, where the search ends. A match run whose
+// only live state is the search prefix's state skips every position whose
+// character is not in the bitmap: a match attempt from there would die at
+// its first character. No filter exists when the pattern can match the
+// empty string or begin with any character.
 #ifndef REGEXP_AUTOMATON_FIRST_CHARS_H
 #define REGEXP_AUTOMATON_FIRST_CHARS_H
 

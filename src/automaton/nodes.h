@@ -19,10 +19,14 @@ struct MinLengthFrame;
 // The host's dump callback.
 using Dumper = decltype(RE_CALLBACKS::dump);
 
+// Values of m_minLenKnown besides 0 (not measured since the last reset):
+// measured, and, during a walk, being measured (its frame is still open).
+enum : int32_t { kMinLenKnown = 1, kMinLenMeasuring = 2 };
+
 class CNode {
 public:
     CNode *m_pNext = nullptr;   // following node; null: accept after this node
-    int32_t m_minLenKnown = 0;  // 1 while m_minLen is fresh since the last reset
+    int32_t m_minLenKnown = 0;  // kMinLenKnown while m_minLen is fresh since the last reset
     int32_t m_index = 0;        // table position from 1; 0 until appended
     int32_t m_minLen = 0;       // least characters still needed to accept
 
@@ -110,17 +114,28 @@ public:
     int OwnLength() const override;
 };
 
-class CInclSetNode : public CStringNode {
+// A set of member characters. The members below 256 are also kept as a
+// bitmap, so that the exact search (as wcschr, which finds the string's NUL
+// for character 0) takes one step for them.
+class CSetNode : public CStringNode {
 public:
-    using CStringNode::CStringNode;
+    uint8_t m_lowPage[32];
+
+    explicit CSetNode(char16_t *members);
+    bool Contains(char16_t c) const;
+};
+
+class CInclSetNode : public CSetNode {
+public:
+    using CSetNode::CSetNode;
     void Dump(Dumper dumper) const override;
     void DoMatch(CMatcher &matcher) override;
     int OwnLength() const override { return 1; }
 };
 
-class CExclSetNode : public CStringNode {
+class CExclSetNode : public CSetNode {
 public:
-    using CStringNode::CStringNode;
+    using CSetNode::CSetNode;
     void Dump(Dumper dumper) const override;
     void DoMatch(CMatcher &matcher) override;
     int OwnLength() const override { return 1; }

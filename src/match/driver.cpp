@@ -10,6 +10,7 @@
 #include "match/matcher.h"
 #include "util/library_state.h"
 #include "util/memory.h"
+#include "util/wstr.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ void SkipToCandidate(CMatcher &matcher, const CAutomaton &automaton) {
     if (state->m_nextState || state->m_node != automaton.m_pSearchFork)
         return;
     const char16_t *p = matcher.m_pos;
-    while (*p && *p != u'\n' && !CFirstChars::Contains(automaton.m_pFirstChars, *p))
+    while (!CFirstChars::Contains(automaton.m_pFirstChars, *p))
         ++p;
     state->m_pos = p;
     matcher.m_pos = p;
@@ -64,14 +65,15 @@ tagREE_RETCODE CAutomaton::Match(const char16_t *text) {
     char16_t *previousText = m_pText;
     m_pText = nullptr;
     MemFree(previousText);
-    m_pText = MemStrDup(text);
+    size_t length = WStrLen(text);
+    m_pText = MemStrDup(text, length);
     CapturePair *previousCaptures = m_pCaptures;
     m_pCaptures = nullptr;
     MemFree(previousCaptures);
 
     CMatcher matcher;
     try {
-        matcher.Start(m_pText, *this);
+        matcher.Start(m_pText, length, *this);
         if (Run(matcher, *this) == NOT_ACCEPTED) {
             char16_t *copy = m_pText;
             m_pText = nullptr;

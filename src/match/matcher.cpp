@@ -7,37 +7,34 @@
 #include "util/memory.h"
 #include "util/wstr.h"
 
-void CMatcher::Start(const char16_t *text, const CAutomaton &automaton) {
+void CMatcher::Start(const char16_t *text, size_t length, const CAutomaton &automaton) {
     m_text = text;
     m_pos = text;
-    m_len = WStrLen(text);
+    m_len = length;
     m_ctParens = automaton.m_ct_parens;
     uint32_t nodes = automaton.m_nodes.GetCount();
 
-    // Two arrays of nodes + 1 marks; index 0 stands for "no node".
+    // Two arrays of nodes + 1 marks (index 0 stands for "no node"), then the
+    // stack's slots. A position starts with at most one state per node (and
+    // one without), each node advances once per position and a fork nets one
+    // more state: 2 * nodes + 1 slots bound the stack.
     size_t marks = size_t(nodes) + 1;
-    m_arrivalMarks = static_cast<size_t *>(MemAlloc(2 * marks * sizeof(size_t)));
-    std::memset(m_arrivalMarks, 0, 2 * marks * sizeof(size_t));
+    size_t slots = 2 * size_t(nodes) + 1;
+    m_workBlock = MemAlloc(2 * marks * sizeof(size_t) + slots * sizeof(CState *));
+    m_arrivalMarks = static_cast<size_t *>(m_workBlock);
     m_positionMarks = m_arrivalMarks + marks;
+    std::memset(m_arrivalMarks, 0, 2 * marks * sizeof(size_t));
+    m_stack.m_size = static_cast<uint32_t>(slots + 1);
+    m_stack.m_next = 0;
+    m_stack.m_ppStates = reinterpret_cast<CState **>(m_positionMarks + marks);
+    m_curStates = &m_stack;
 
-    // A position holds at most one state per node, each popped node pushes
-    // at most two, and a fork nets one more: 2 * nodes + 1 bounds the stack.
-    m_curStates = static_cast<CStateStack *>(MemAlloc(sizeof(CStateStack)));
-    m_curStates->m_ppStates = nullptr;
-    m_curStates->m_next = 0;
-    m_curStates->m_size = 2 * nodes + 2;
-    m_curStates->m_ppStates = static_cast<CState **>(MemAlloc((2 * size_t(nodes) + 1) * sizeof(CState *)));
-
-    CState *first = AllocState();
+    CState *first = NewState();
     first->InitFirst(&m_stateList, automaton.m_nodes.GetStart(), text);
     Push(first);
 }
 
-CState *CMatcher::AllocState() {
-    if (CState *state = m_freeStates) {
-        m_freeStates = state->m_nextState;
-        return state;
-    }
+CState *CMatcher::NewState() {
     CState *state = static_cast<CState *>(MemAlloc(sizeof(CState)));
     try {
         state->m_parens = static_cast<CapturePair *>(MemAlloc(sizeof(CapturePair) * size_t(m_ctParens)));
@@ -49,30 +46,10 @@ CState *CMatcher::AllocState() {
     return state;
 }
 
-CState *CMatcher::CopyBehind(CState &source) {
-    CState *copy = AllocState();
-    copy->InitCopyBehind(source);
-    return copy;
-}
-
-void CMatcher::Destroy(CState *state) {
-    state->Unlink();
-    state->m_nextState = m_freeStates;
-    m_freeStates = state;
-}
-
 void CMatcher::CutBehind(CState *accepted) {
     m_curStates->m_next = 0;
     while (CState *behind = accepted->m_nextState)
         Destroy(behind);
-}
-
-bool CMatcher::FirstArrival(const CNode *node) {
-    size_t &mark = m_arrivalMarks[node->m_index];
-    if (mark == m_visit)
-        return false;
-    mark = m_visit;
-    return true;
 }
 
 bool CMatcher::NextPosition() {
@@ -119,16 +96,12 @@ void CMatcher::ReleaseChain(CState *chain) {
 }
 
 void CMatcher::Clear() {
-    if (CStateStack *stack = m_curStates) {
-        m_curStates = nullptr;
-        CState **states = stack->m_ppStates;
-        MemFree(stack);
-        MemFree(states);
-    }
-    size_t *marks = m_arrivalMarks;
+    void *work = m_workBlock;
+    m_workBlock = nullptr;
+    m_curStates = nullptr;
     m_arrivalMarks = nullptr;
     m_positionMarks = nullptr;
-    MemFree(marks);
+    MemFree(work);
     CState *list = m_stateList;
     m_stateList = nullptr;
     ReleaseChain(list);

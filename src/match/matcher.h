@@ -22,7 +22,7 @@ class CMatcher {
 public:
     const char16_t *m_pos = nullptr;   // every state on the stack stands here
     const char16_t *m_text = nullptr;
-    CStateStack *m_curStates = nullptr;
+    CStateStack *m_curStates = nullptr;  // m_stack while a run is set up
     CState *m_stateList = nullptr;
     CState *m_curState = nullptr;      // the state the asked node works on
     size_t m_len = 0;
@@ -31,16 +31,23 @@ public:
     CMatcher(const CMatcher &) = delete;
     CMatcher &operator=(const CMatcher &) = delete;
 
-    // Sets up the run over text (the automaton's own copy): the initial state
-    // on the start node at the first character, alone on the stack.
-    void Start(const char16_t *text, const CAutomaton &automaton);
+    // Sets up the run over text of length characters (the automaton's own
+    // copy): the initial state on the start node at the first character,
+    // alone on the stack.
+    void Start(const char16_t *text, size_t length, const CAutomaton &automaton);
     // Releases the stack, every state of the list and the free list.
     void Clear();
 
     // Characters from m_pos to the end of the text.
     ptrdiff_t Rest() const { return static_cast<ptrdiff_t>(m_len) - (m_pos - m_text); }
     // Marks node as advanced at this position; false if it already was.
-    bool FirstArrival(const CNode *node);
+    bool FirstArrival(const CNode *node) {
+        size_t &mark = m_arrivalMarks[node->m_index];
+        if (mark == m_visit)
+            return false;
+        mark = m_visit;
+        return true;
+    }
     // Moves to the nearest position of a live state, merging duplicates and
     // pushing that position's states in list order. False when none is left.
     bool NextPosition();
@@ -48,21 +55,37 @@ public:
     // Node rules.
     void Push(CState *state) { m_curStates->Push(state); }
     // A copy of source, standing directly behind it in the list.
-    CState *CopyBehind(CState &source);
+    CState *CopyBehind(CState &source) {
+        CState *copy = m_freeStates;
+        if (copy)
+            m_freeStates = copy->m_nextState;
+        else
+            copy = NewState();
+        copy->InitCopyBehind(source);
+        return copy;
+    }
     // Destroys m_curState.
     void Refuse() { Destroy(m_curState); }
 
-    void Destroy(CState *state);
+    // Unlinks the state; its block waits on the free list.
+    void Destroy(CState *state) {
+        state->Unlink();
+        state->m_nextState = m_freeStates;
+        m_freeStates = state;
+    }
     // accepted reached acceptance behind a live state: every state behind it
     // in the list, all those on the stack included, can never stand ahead of
     // it, and goes.
     void CutBehind(CState *accepted);
 
 private:
-    CState *AllocState();
+    // A state block with its pair array, fresh from the allocator.
+    CState *NewState();
     void ReleaseChain(CState *chain);
 
     int32_t m_ctParens = 0;
+    CStateStack m_stack = {};
+    void *m_workBlock = nullptr;     // the marks and the stack's slots, in one block
     CState *m_freeStates = nullptr;  // chained through m_nextState
     size_t *m_arrivalMarks = nullptr;   // per node index: visit of last arrival
     size_t *m_positionMarks = nullptr;  // per node index (0: no node): visit of last survivor

@@ -43,10 +43,10 @@ const char16_t *FoldFind(const char16_t *set, char16_t c) {
     return nullptr;
 }
 
-bool InSet(const char16_t *set, char16_t c) {
+bool InSet(const CSetNode &set, char16_t c) {
     if (IgnoringCase())
-        return FoldFind(set, c) != nullptr;
-    return WStrChr(set, c) != nullptr;
+        return FoldFind(set.m_pStr, c) != nullptr;
+    return set.Contains(c);
 }
 
 void MoveOn(CMatcher &matcher, const CNode &node, int32_t count) {
@@ -99,11 +99,11 @@ void CLitsNode::DoMatch(CMatcher &matcher) {
 }
 
 void CInclSetNode::DoMatch(CMatcher &matcher) {
-    Consume(matcher, *this, InSet(m_pStr, *matcher.m_pos), 1);
+    Consume(matcher, *this, InSet(*this, *matcher.m_pos), 1);
 }
 
 void CExclSetNode::DoMatch(CMatcher &matcher) {
-    Consume(matcher, *this, !InSet(m_pStr, *matcher.m_pos), 1);
+    Consume(matcher, *this, !InSet(*this, *matcher.m_pos), 1);
 }
 
 void CBolNode::DoMatch(CMatcher &matcher) {

@@ -9,6 +9,7 @@
 #define REGEXP_MATCH_STATE_H
 
 #include <cstdint>
+#include <cstring>
 
 #include "automaton/automaton.h"
 #include "util/diagnostics.h"
@@ -26,9 +27,24 @@ public:
     // pos, with every pair cleared.
     void InitFirst(CState **head, CNode *node, const char16_t *pos);
     // Takes source's node, position and pairs and stands directly behind it.
-    void InitCopyBehind(CState &source);
+    void InitCopyBehind(CState &source) {
+        m_node = source.m_node;
+        m_pos = source.m_pos;
+        if (m_ctParens > 0)
+            std::memcpy(m_parens, source.m_parens, sizeof(CapturePair) * m_ctParens);
+        m_prev = &source.m_nextState;
+        m_nextState = source.m_nextState;
+        source.m_nextState = this;
+        if (m_nextState)
+            m_nextState->m_prev = &m_nextState;
+    }
     // Takes the state out of the list.
-    void Unlink();
+    void Unlink() {
+        if (m_nextState)
+            m_nextState->m_prev = m_prev;
+        RE_CHECK(m_prev);
+        *m_prev = m_nextState;
+    }
 
     void SetNode(CNode *node) { m_node = node; }
     void Advance(int32_t count) { m_pos += count; }

@@ -53,7 +53,11 @@ void MemFree(void *block) {
 }
 
 char16_t *MemStrDup(const char16_t *string) {
-    size_t count = WStrLen(string) + 1;
+    return MemStrDup(string, WStrLen(string));
+}
+
+char16_t *MemStrDup(const char16_t *string, size_t length) {
+    size_t count = length + 1;
     if (count > SIZE_MAX / sizeof(char16_t))
         RaiseInternal(REE_NOMEMORY, kNoMemoryMessage);
     auto *copy = static_cast<char16_t *>(MemRealloc(nullptr, count * sizeof(char16_t)));

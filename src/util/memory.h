@@ -21,6 +21,8 @@ void MemFree(void *block);
 
 // Copies a NUL-terminated 16-bit string into a new block.
 char16_t *MemStrDup(const char16_t *string);
+// The same for a string whose length (NUL not counted) is known.
+char16_t *MemStrDup(const char16_t *string, size_t length);
 
 // Constructs a T in a block of its own; the block goes back if T's
 // constructor throws.

@@ -1,6 +1,8 @@
 // 16-bit string helpers; see wstr.h.
 #include "util/wstr.h"
 
+#include <cstring>
+
 size_t WStrLen(const char16_t *s) {
     const char16_t *p = s;
     while (*p)
@@ -9,8 +11,8 @@ size_t WStrLen(const char16_t *s) {
 }
 
 void WStrCopy(char16_t *to, const char16_t *from, size_t count) {
-    for (size_t i = 0; i < count; ++i)
-        to[i] = from[i];
+    if (count > 0)
+        std::memcpy(to, from, count * sizeof(char16_t));
 }
 
 const char16_t *WStrChr(const char16_t *s, char16_t c) {
