@@ -59,6 +59,7 @@ const Case kCases[] = {
     {"missing file, no messages", {"-s", "a", "missing.txt"}, "", {}, "", "", 2},
     {"missing file, quiet with a match", {"-q", "alpha", "missing.txt", "one.txt"}, "", kTwoFiles, "",
      "regexp-grep: missing.txt: No such file or directory\n", 0},
+    {"directory", {"a", "."}, "", {}, "", "regexp-grep: .: Is a directory\n", 2},
     {"empty file", {"a", "empty.txt"}, "", {{"empty.txt", ""}}, "", "", 1},
     {"empty file counted", {"-c", "a", "empty.txt"}, "", {{"empty.txt", ""}}, "0\n", "", 1},
 

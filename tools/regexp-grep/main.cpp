@@ -31,13 +31,10 @@ void Write(std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), 
 
 void Complain(const std::string &text) { std::fprintf(stderr, "%s: %s\n", kProgram, text.c_str()); }
 
-// The message the library logged, without its final line feed.
-std::string Reason(const regexp::Error &error) { return error.what(); }
-
 // Reports a pattern error with the pattern and a caret under the character
 // where the compiler stopped, when that can be found.
 void ReportPatternError(regexp::Session &session, const std::string &pattern, const regexp::Error &error) {
-    Complain("bad pattern: " + Reason(error));
+    Complain(std::string("bad pattern: ") + error.what());
     std::u16string wide = regexp::to_utf16(pattern);
     std::optional<std::size_t> at = FindErrorPosition(session, wide, error);
     std::string shown = "  " + pattern + "\n";
@@ -72,7 +69,7 @@ void Configure(regexp::Session &session, const Options &options) {
         try {
             (session.*setting.set)(regexp::to_utf16(*setting.value));
         } catch (const regexp::Error &error) {
-            throw regexp::Error(error.code(), std::string(setting.option) + ": " + Reason(error));
+            throw regexp::Error(error.code(), std::string(setting.option) + ": " + error.what());
         }
     }
     session.set_options((options.ignoreCase ? RE_OPT_IGNORECASE : 0u) |
@@ -200,8 +197,9 @@ int Main(int argc, char **argv) {
             failed = true;
             continue;
         }
+        errno = 0;
         bool complete = search.Run(stream, name);
-        if (!complete && !options.noMessages) Complain(name + ": read error");
+        if (!complete && !options.noMessages) Complain(name + ": " + std::strerror(errno ? errno : EIO));
         failed |= !complete;
         if (!standardInput) std::fclose(stream);
         if (options.quiet && search.AnySelected()) return 0;
