@@ -21,6 +21,7 @@
 #include "host_callbacks.h"
 #include "loaded_library.h"
 #include "match_cases.h"
+#include "pattern_error_cases.h"
 #include "stack_probe.h"
 
 using host::Host;
@@ -189,27 +190,11 @@ void MatchTable() {
     }
 }
 
-struct ErrorCase {
-    const char16_t *pattern;
-    REE_RETCODE code;
-    const char *message;
-};
-
-const ErrorCase errorCases[] = {
-    {u"", REE_EMPTYPATTERN, "empty regular expression"},
-    {u"(a", REE_PAREN, "Missing ')'"},
-    {u"a)", REE_PAREN, "superfluous parenthesis in regular expression"},
-    {u"[ab", REE_NOSETEND, "no end of set (']') character"},
-    {u"a{2", REE_NOBRACE, "Missing '}'"},
-    {u"a{3,2}", REE_BADLIMIT, "invalid upper limit"},
-    {u"ab\\", REE_TRAILINGESCAPE, "escape at end of string"},
-    {u"\\x12", REE_BADHEX, "illegal hexadecimal spec."},
-    {u"*a", REE_UNEXPECTED, "Unexpected character: '*' found (missing escape?)"},
-    {u"[z-a]", REE_BADRANGE, "start is over end"},
-};
-
+// The shared table of tests/compile: every pattern error with its code and
+// its one report.
 void PatternErrors() {
-    for (const ErrorCase &c : errorCases) {
+    for (const pattern_error_cases::BadPattern &c : pattern_error_cases::PatternErrors()) {
+        currentCase = "pattern errors: " + host::Utf8(W(c.pattern));
         Begin();
         CHECK(re.NewPattern(W(c.pattern).c_str()) == nullptr);
         CHECK_EQ(re.GetLastError(), c.code);
