@@ -29,7 +29,7 @@ public:
     CapturePair *m_pCaptures = nullptr;
     // The search prefix's fork, when the pattern is unanchored, and the
     // first-character filter of the pattern behind it (null: none).
-    const CNode *m_pSearchFork = nullptr;
+    CForkNode *m_pSearchFork = nullptr;
     uint8_t *m_pFirstChars = nullptr;
 
     // Empty automaton with the current options word; may raise REE_NOMEMORY.

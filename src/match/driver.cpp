@@ -34,6 +34,7 @@ void SkipToCandidate(CMatcher &matcher, const CAutomaton &automaton) {
 Outcome Run(CMatcher &matcher, const CAutomaton &automaton) {
     Outcome outcome = NOT_ACCEPTED;
     bool filtering = automaton.m_pFirstChars && !(options & RE_OPT_IGNORECASE);
+    const CForkNode *searchFork = filtering ? automaton.m_pSearchFork : nullptr;
     do {
         if (filtering)
             SkipToCandidate(matcher, automaton);
@@ -50,6 +51,12 @@ Outcome Run(CMatcher &matcher, const CAutomaton &automaton) {
                 matcher.CutBehind(state);
             } else if (!matcher.FirstArrival(node) || node->m_minLen > rest) {
                 matcher.Destroy(state);
+            } else if (node == searchFork && !CFirstChars::Contains(automaton.m_pFirstChars, *matcher.m_pos)) {
+                // An attempt from here would die at its first character, and
+                // the search state is the last of the list: only its step
+                // over the character remains.
+                state->SetNode(searchFork->m_pAlt);
+                matcher.Push(state);
             } else {
                 node->DoMatch(matcher);
             }
