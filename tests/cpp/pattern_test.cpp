@@ -69,7 +69,8 @@ TEST_F(PatternTest, MovesTransferTheHandle) {
     EXPECT_LT(host.LiveBlocks(), withBoth);
     EXPECT_TRUE(moved.match(u"b"));
     EXPECT_FALSE(moved.match(u"a"));
-    moved = std::move(moved);
+    regexp::Pattern &alias = moved;
+    moved = std::move(alias);
     EXPECT_TRUE(moved.match(u"b")) << "self-assignment keeps the handle";
     first = session.compile(u"c");  // a moved-from pattern can be assigned again
     EXPECT_TRUE(first.match(u"c"));

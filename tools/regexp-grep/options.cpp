@@ -3,9 +3,9 @@
 // -e gave patterns) and the files.
 #include "options.hpp"
 
-#include <cstring>
 #include <functional>
 #include <string_view>
+#include <utility>
 
 namespace grep {
 
@@ -147,12 +147,12 @@ public:
                 ShortCluster(arg.substr(1));
             }
         }
-        std::size_t first = 0;
         if (m_options.patterns.empty()) {
             if (operands.empty()) throw UsageError("no pattern given");
-            m_options.patterns.push_back(operands[first++]);
+            m_options.patterns.push_back(operands.front());
+            operands.erase(operands.begin());
         }
-        m_options.files.assign(operands.begin() + first, operands.end());
+        m_options.files = std::move(operands);
         if (m_options.replacement && m_options.invert)
             throw UsageError("-r/--replace cannot be combined with -v/--invert-match");
         return Request::Search;
