@@ -1,8 +1,10 @@
 // regexp::Session: opening and closing the library, one session at a time,
 // the lifetime that Patterns extend, the log and dump sinks, exceptions that
 // sinks throw, calls from inside a callback, and the configuration setters.
+#include <atomic>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "layer_fixture.h"
@@ -128,6 +130,25 @@ TEST_F(SessionTest, CallFromInsideACallbackIsRefused) {
     EXPECT_THROW(outer.match(u"b"), std::logic_error);
     EXPECT_TRUE(outer.match(u"b")) << "both patterns stay usable";
     EXPECT_TRUE(inner->match(u"a"));
+}
+
+TEST_F(SessionTest, CallFromAnotherThreadDuringACallIsRefused) {
+    std::atomic<bool> holdInLog{false}, otherThreadTried{false};
+    regexp::Session session(Counted([&](int, REE_RETCODE, std::string_view) {
+        if (!holdInLog.exchange(false)) return;
+        while (!otherThreadTried) std::this_thread::yield();
+    }));
+    regexp::Pattern first = session.compile(u"a");
+    regexp::Pattern second = session.compile(u"b");
+    holdInLog = true;
+    std::thread other([&] {
+        while (holdInLog) std::this_thread::yield();  // the first call is now inside its log line
+        EXPECT_THROW(second.match(u"b"), std::logic_error);
+        otherThreadTried = true;
+    });
+    EXPECT_TRUE(first.match(u"a"));
+    other.join();
+    EXPECT_TRUE(second.match(u"b"));
 }
 
 TEST_F(SessionTest, SettersConfigureLaterPatterns) {
