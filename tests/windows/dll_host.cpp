@@ -12,7 +12,6 @@
 // frames only where REGEXP_HOST_CALLBACKS_MAY_THROW is defined.
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -88,13 +87,15 @@ void Begin() {
     h.log.clear();
 }
 
-// Ends the session; every block the library took must have come back.
+// Ends the session; every block the library took must have come back, each
+// exactly once, and no reserved callback may have been called.
 void End() {
+    CHECK_EQ(h.badFrees, 0L);
+    CHECK_EQ(h.reservedCalls, 0L);
     h.Reset();
     CHECK_EQ(re.Close(), REE_OK);
     CHECK_EQ(h.LiveBlocks(), 0u);
     CHECK_EQ(h.badFrees, 0L);
-    CHECK_EQ(h.reservedCalls, 0L);
 }
 
 // Compiles, matches once and expands a template; "" when any step fails.
