@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(CasefoldTest, FoldsCasePairsToOneValue) {
+TEST(CppCasefoldTest, FoldsCasePairsToOneValue) {
     const struct {
         const char *name;
         char16_t upper, lower;
@@ -33,12 +33,12 @@ TEST(CasefoldTest, FoldsCasePairsToOneValue) {
     EXPECT_EQ(regexp::fold_case(u'\u03a3'), u'\u03c3');
 }
 
-TEST(CasefoldTest, LeavesCaselessCharactersAlone) {
+TEST(CppCasefoldTest, LeavesCaselessCharactersAlone) {
     for (char16_t c : {u'0', u'_', u'\0', u'\u00aa', u'\u4e2d', u'\xd800', u'\xdcff', u'\uffff'})
         EXPECT_EQ(regexp::fold_case(c), c) << static_cast<int>(c);
 }
 
-TEST(CasefoldTest, IsAProjection) {
+TEST(CppCasefoldTest, IsAProjection) {
     for (char32_t c = 0; c <= 0xFFFF; ++c) {
         char16_t folded = regexp::fold_case(static_cast<char16_t>(c));
         ASSERT_EQ(regexp::fold_case(folded), folded) << c;

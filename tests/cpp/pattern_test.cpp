@@ -10,9 +10,9 @@
 
 namespace {
 
-using PatternTest = CppLayerTest;
+using CppPatternTest = CppLayerTest;
 
-TEST_F(PatternTest, MatchAndReplaceWithGroups) {
+TEST_F(CppPatternTest, MatchAndReplaceWithGroups) {
     regexp::Session session(Counted());
     regexp::Pattern pattern = session.compile(u"(a+)(b+)");
     EXPECT_FALSE(pattern.match(u"xyz"));
@@ -28,7 +28,7 @@ TEST_F(PatternTest, MatchAndReplaceWithGroups) {
     EXPECT_EQ(pattern.replace(u""), u"");
 }
 
-TEST_F(PatternTest, TextIsCopiedAndEndsAtItsFirstNul) {
+TEST_F(CppPatternTest, TextIsCopiedAndEndsAtItsFirstNul) {
     regexp::Session session(Counted());
     regexp::Pattern pattern = session.compile(u"(b+)");
     std::u16string text = u"abbc";
@@ -38,7 +38,7 @@ TEST_F(PatternTest, TextIsCopiedAndEndsAtItsFirstNul) {
     EXPECT_FALSE(pattern.match(std::u16string_view(u"a\0b", 3)));
 }
 
-TEST_F(PatternTest, ReplaceWithoutASuccessfulMatchThrowsNoMatch) {
+TEST_F(CppPatternTest, ReplaceWithoutASuccessfulMatchThrowsNoMatch) {
     regexp::Session session(Counted());
     regexp::Pattern pattern = session.compile(u"a");
     for (bool matchFirst : {false, true}) {
@@ -57,7 +57,7 @@ TEST_F(PatternTest, ReplaceWithoutASuccessfulMatchThrowsNoMatch) {
     }
 }
 
-TEST_F(PatternTest, MovesTransferTheHandle) {
+TEST_F(CppPatternTest, MovesTransferTheHandle) {
     regexp::Session session(Counted());
     regexp::Pattern first = session.compile(u"a");
     regexp::Pattern second = session.compile(u"b");
@@ -82,7 +82,7 @@ struct CompileFailure {
     const char *message;
 };
 
-TEST_F(PatternTest, PatternErrorsCarryTheCodeAndTheLoggedMessage) {
+TEST_F(CppPatternTest, PatternErrorsCarryTheCodeAndTheLoggedMessage) {
     const CompileFailure failures[] = {
         {u"", REE_EMPTYPATTERN, "empty regular expression"},
         {u"(a", REE_PAREN, "Missing ')'"},
@@ -112,7 +112,7 @@ TEST_F(PatternTest, PatternErrorsCarryTheCodeAndTheLoggedMessage) {
 
 // Every allocation of compile, match and replace in turn fails; each failure
 // is an Error with REE_NOMEMORY and the allocator's message, and leaks nothing.
-TEST_F(PatternTest, MemoryExhaustionAtEachAllocationThrowsNoMemory) {
+TEST_F(CppPatternTest, MemoryExhaustionAtEachAllocationThrowsNoMemory) {
     regexp::Session session(Counted());
     using Prepared = std::optional<regexp::Pattern>;
     const auto compile = [&](Prepared &p) { p.emplace(session.compile(u"(\\w+)@(x|y)")); };
@@ -155,7 +155,7 @@ TEST_F(PatternTest, MemoryExhaustionAtEachAllocationThrowsNoMemory) {
     }
 }
 
-TEST_F(PatternTest, IgnoreCaseFoldsBeyondAscii) {
+TEST_F(CppPatternTest, IgnoreCaseFoldsBeyondAscii) {
     regexp::Session session(Counted());
     session.set_options(RE_OPT_IGNORECASE);
     regexp::Pattern sigma = session.compile(u"^\u03c3+$");  // small sigma

@@ -11,9 +11,9 @@
 
 namespace {
 
-using SessionTest = CppLayerTest;
+using CppSessionTest = CppLayerTest;
 
-TEST_F(SessionTest, OpensTheLibraryAndClosesItWithTheLastOwner) {
+TEST_F(CppSessionTest, OpensTheLibraryAndClosesItWithTheLastOwner) {
     ASSERT_TRUE(LibraryClosed());
     std::optional<regexp::Pattern> pattern;
     {
@@ -30,14 +30,14 @@ TEST_F(SessionTest, OpensTheLibraryAndClosesItWithTheLastOwner) {
     EXPECT_TRUE(again.compile(u"b").match(u"abc"));
 }
 
-TEST_F(SessionTest, OnlyOneSessionAtATime) {
+TEST_F(CppSessionTest, OnlyOneSessionAtATime) {
     regexp::Session first(Counted());
     EXPECT_THROW(regexp::Session second(Counted()), std::logic_error);
     // The refused session closed nothing.
     EXPECT_TRUE(first.compile(u"a+").match(u"baa"));
 }
 
-TEST_F(SessionTest, LogSinkReceivesEveryLineWithLevelAndCode) {
+TEST_F(CppSessionTest, LogSinkReceivesEveryLineWithLevelAndCode) {
     std::vector<host::LogLine> lines;
     regexp::Session session(Counted([&](int level, REE_RETCODE code, std::string_view message) {
         lines.push_back({level, code, std::string(message)});
@@ -52,7 +52,7 @@ TEST_F(SessionTest, LogSinkReceivesEveryLineWithLevelAndCode) {
     EXPECT_EQ(lines, failed);
 }
 
-TEST_F(SessionTest, LogIntoCollectsReportsOneALine) {
+TEST_F(CppSessionTest, LogIntoCollectsReportsOneALine) {
     std::string reports, everything;
     {
         regexp::Session session(Counted(regexp::log_into(reports)));
@@ -69,7 +69,7 @@ TEST_F(SessionTest, LogIntoCollectsReportsOneALine) {
               "Function RE_Close entered\nFunction RE_Init entered\nFunction RE_Close entered\n");
 }
 
-TEST_F(SessionTest, DumpSinkReceivesEachAutomatonWhole) {
+TEST_F(CppSessionTest, DumpSinkReceivesEachAutomatonWhole) {
     std::string dumps;
     regexp::Session session(Counted({}, regexp::dump_into(dumps)));
     session.compile(u"x\t(y)");
@@ -87,7 +87,7 @@ TEST_F(SessionTest, DumpSinkReceivesEachAutomatonWhole) {
     EXPECT_EQ(dumps, "") << "a failed compilation writes no dump";
 }
 
-TEST_F(SessionTest, DumpShowsCharactersInUtf8AndJoinsSurrogatePairs) {
+TEST_F(CppSessionTest, DumpShowsCharactersInUtf8AndJoinsSurrogatePairs) {
     std::string dumps;
     regexp::Session session(Counted({}, regexp::dump_into(dumps)));
     session.set_options(RE_OPT_EXACTMATCH);
@@ -98,7 +98,7 @@ TEST_F(SessionTest, DumpShowsCharactersInUtf8AndJoinsSurrogatePairs) {
     EXPECT_NE(dumps.find("\tValue: \"x\U0001F600\"\n"), std::string::npos) << dumps;
 }
 
-TEST_F(SessionTest, ExceptionOfASinkLeavesTheCallAndLeaksNothing) {
+TEST_F(CppSessionTest, ExceptionOfASinkLeavesTheCallAndLeaksNothing) {
     struct SinkFault {};
     bool throwInLog = false;
     regexp::Session session(Counted(
@@ -115,7 +115,7 @@ TEST_F(SessionTest, ExceptionOfASinkLeavesTheCallAndLeaksNothing) {
     EXPECT_THROW(session.compile(u"a"), SinkFault);
 }
 
-TEST_F(SessionTest, CallFromInsideACallbackIsRefused) {
+TEST_F(CppSessionTest, CallFromInsideACallbackIsRefused) {
     std::optional<regexp::Pattern> inner;
     bool reenter = false;
     regexp::Session session(Counted([&](int, REE_RETCODE, std::string_view) {
@@ -132,7 +132,7 @@ TEST_F(SessionTest, CallFromInsideACallbackIsRefused) {
     EXPECT_TRUE(inner->match(u"a"));
 }
 
-TEST_F(SessionTest, CallFromAnotherThreadDuringACallIsRefused) {
+TEST_F(CppSessionTest, CallFromAnotherThreadDuringACallIsRefused) {
     std::atomic<bool> holdInLog{false}, otherThreadTried{false};
     regexp::Session session(Counted([&](int, REE_RETCODE, std::string_view) {
         if (!holdInLog.exchange(false)) return;
@@ -151,7 +151,7 @@ TEST_F(SessionTest, CallFromAnotherThreadDuringACallIsRefused) {
     EXPECT_TRUE(second.match(u"b"));
 }
 
-TEST_F(SessionTest, SettersConfigureLaterPatterns) {
+TEST_F(CppSessionTest, SettersConfigureLaterPatterns) {
     regexp::Session session(Counted());
     regexp::Pattern before = session.compile(u"\\d+");
     session.set_digit_chars(u"01");
@@ -168,13 +168,13 @@ TEST_F(SessionTest, SettersConfigureLaterPatterns) {
     EXPECT_TRUE(session.compile(u"^\\l\\u$").match(u"\u00e4\u00c4"));
 }
 
-TEST_F(SessionTest, SetOptionsReturnsThePreviousWord) {
+TEST_F(CppSessionTest, SetOptionsReturnsThePreviousWord) {
     regexp::Session session(Counted());
     EXPECT_EQ(session.set_options(RE_OPT_IGNORECASE | 0x100u), 0u);
     EXPECT_EQ(session.set_options(0), RE_OPT_IGNORECASE | 0x100u);
 }
 
-TEST_F(SessionTest, SpecialCharacterListOfWrongSizeThrowsWithTheLibrarysMessage) {
+TEST_F(CppSessionTest, SpecialCharacterListOfWrongSizeThrowsWithTheLibrarysMessage) {
     regexp::Session session(Counted());
     for (std::u16string_view list : {u"^$\\.[-]*+?(){}", u"^$\\.[-]*+?(){}|x"}) {
         try {

@@ -15,7 +15,7 @@ struct Conversion {
     std::u16string utf16;
 };
 
-TEST(Utf8Test, ConvertsBothWays) {
+TEST(CppUtf8Test, ConvertsBothWays) {
     const Conversion conversions[] = {
         {"ascii", "abc", u"abc"},
         {"two bytes", "\xC3\xA9", u"\u00e9"},
@@ -39,13 +39,13 @@ TEST(Utf8Test, ConvertsBothWays) {
     }
 }
 
-TEST(Utf8Test, OtherLoneSurrogatesUseTheirThreeByteForm) {
+TEST(CppUtf8Test, OtherLoneSurrogatesUseTheirThreeByteForm) {
     EXPECT_EQ(regexp::to_utf8(u"\xD800"), "\xED\xA0\x80");
     EXPECT_EQ(regexp::to_utf8(u"\xDC00\xDD00"), "\xED\xB0\x80\xED\xB4\x80");
     EXPECT_EQ(regexp::to_utf8(u"\xDBFF" "a"), "\xED\xAF\xBF" "a");
 }
 
-TEST(Utf8Test, AppendKeepsWhatIsThere) {
+TEST(CppUtf8Test, AppendKeepsWhatIsThere) {
     std::u16string wide = u"<";
     regexp::append_utf16(wide, "\xC3\xA9>");
     EXPECT_EQ(wide, u"<\u00e9>");
@@ -57,7 +57,7 @@ TEST(Utf8Test, AppendKeepsWhatIsThere) {
 // Every byte string of up to two bytes, and every three-byte string that
 // begins with a lead byte of a three- or four-byte sequence, comes back
 // unchanged.
-TEST(Utf8Test, EveryShortByteStringRoundTrips) {
+TEST(CppUtf8Test, EveryShortByteStringRoundTrips) {
     std::string bytes;
     auto roundTrips = [&] { return regexp::to_utf8(regexp::to_utf16(bytes)) == bytes; };
     for (int a = 0; a < 256; ++a) {
@@ -75,7 +75,7 @@ TEST(Utf8Test, EveryShortByteStringRoundTrips) {
     }
 }
 
-TEST(Utf8Test, EveryCharacterOutsideTheSurrogatesRoundTrips) {
+TEST(CppUtf8Test, EveryCharacterOutsideTheSurrogatesRoundTrips) {
     std::u16string one(1, u'\0');
     for (char32_t c = 0; c <= 0xFFFF; ++c) {
         if (c >= 0xD800 && c <= 0xDFFF) continue;
