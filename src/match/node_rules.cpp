@@ -86,9 +86,11 @@ bool FoldEqual(char16_t pattern, char16_t text) {
 
 }  // namespace
 
+// Character 0 (from '\x0000') stands for no character of any text: it
+// matches nothing, also when the host folds some character to 0.
 void CCharNode::DoMatch(CMatcher &matcher) {
     char16_t c = *matcher.m_pos;
-    Consume(matcher, *this, c == m_ch || (IgnoringCase() && FoldEqual(m_ch, c)), 1);
+    Consume(matcher, *this, c == m_ch || (m_ch != 0 && IgnoringCase() && FoldEqual(m_ch, c)), 1);
 }
 
 void CLitsNode::DoMatch(CMatcher &matcher) {

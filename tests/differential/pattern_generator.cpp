@@ -11,8 +11,10 @@
 namespace differential {
 namespace {
 
-// Characters that may replace a special character; none is in an alphabet.
-const std::u16string_view kSpecialPool = u"#%&~<>!@=;:'\"`";
+// Characters that may replace a special character; none is in an alphabet:
+// punctuation, letters without a meaning after the escape, a control
+// character, the highest character and both kinds of surrogate.
+const std::u16string_view kSpecialPool = u"#%&~<>!@=;:'\"`qZ\x01\xffff\xd800\xdfff";
 // Literal characters: letters of both cases, a digit, the underscore,
 // white space, characters beyond ASCII, and default special characters,
 // which are literal where the syntax has moved their role elsewhere.
@@ -71,6 +73,7 @@ std::u16string PatternGenerator::Hex(char16_t c) {
 // and then, plain otherwise.
 std::u16string PatternGenerator::Literal(char16_t c, bool inSet) {
     const char16_t escape = Role(reference::kEscape);
+    if (Chance(1)) return Hex(0);  // character 0: matches nothing, in a set adds nothing
     if (Chance(8)) return Hex(c);
     const char16_t controls[] = {9, 10, 13, 12, 8, 7, 27};
     for (size_t i = 0; i < kControlLetters.size(); ++i)
@@ -265,6 +268,7 @@ std::u16string PatternGenerator::Near(const std::u16string &pattern) {
         else
             text.insert(at, 1, Chance(10) ? u'\n' : Pick(m_alphabet));
     }
+    text.erase(std::remove(text.begin(), text.end(), u'\0'), text.end());  // texts end at NUL
     return text;
 }
 
