@@ -63,15 +63,16 @@ void CMinLengthWalk::BypassJoins(CNode **link) {
 // Every class but the fork: own length plus the value of the successor.
 void CNode::MinLengthStep(CMinLengthWalk &walk, MinLengthFrame &frame) {
     if (frame.stage == 0) {
-        if (m_minLenKnown)
+        if (m_minLenKnown == kMinLenKnown)
             return walk.Finish(m_minLen);
+        m_minLenKnown = kMinLenMeasuring;
         if (walk.Bypassing())
             CMinLengthWalk::BypassJoins(&m_pNext);
         if (walk.Descend(frame, 1, m_pNext))
             return;
     }
     m_minLen = OwnLength() + walk.Result();
-    m_minLenKnown = 1;
+    m_minLenKnown = kMinLenKnown;
     walk.Finish(m_minLen);
 }
 
@@ -84,8 +85,9 @@ void CForkNode::MinLengthStep(CMinLengthWalk &walk, MinLengthFrame &frame) {
     for (;;) {
         switch (frame.stage) {
         case Entry:
-            if (m_minLenKnown)
+            if (m_minLenKnown == kMinLenKnown)
                 return walk.Finish(m_minLen);
+            m_minLenKnown = kMinLenMeasuring;
             if (m_forkType == LOOP_NONE) {
                 if (walk.Bypassing())
                     CMinLengthWalk::BypassJoins(&m_pAlt);
@@ -108,14 +110,24 @@ void CForkNode::MinLengthStep(CMinLengthWalk &walk, MinLengthFrame &frame) {
             break;
         case NextMeasured:
             m_minLen = walk.Result() < frame.value ? walk.Result() : frame.value;
-            m_minLenKnown = 1;
+            m_minLenKnown = kMinLenKnown;
             return walk.Finish(m_minLen);
-        case WayOutMeasured:
+        case WayOutMeasured: {
             m_minLen = walk.Result();
-            m_minLenKnown = 1;
-            if (walk.Descend(frame, LoopMeasured, loopOnNext ? m_pNext : m_pAlt))
+            m_minLenKnown = kMinLenKnown;
+            // A loop edge that leads back to a node still being measured
+            // (the body start of a repetition with a minimum) is not walked
+            // again: that node and everything it leads to get their values
+            // when the walk returns to it, the same values a second walk
+            // would give. Walking it again would make nested loops cost the
+            // cube of their depth.
+            CNode *loop = loopOnNext ? m_pNext : m_pAlt;
+            if (loop->m_minLenKnown == kMinLenMeasuring)
+                return walk.Finish(m_minLen);
+            if (walk.Descend(frame, LoopMeasured, loop))
                 return;
             break;
+        }
         default:  // LoopMeasured: the loop edge's value is not the fork's
             return walk.Finish(m_minLen);
         }
