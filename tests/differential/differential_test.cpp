@@ -25,7 +25,7 @@ long FromEnvironment(const char *name, long fallback) {
     return value ? std::strtol(value, nullptr, 0) : fallback;
 }
 
-const long kCases = FromEnvironment("REGEXP_DIFFERENTIAL_CASES", 3000);
+const long kCases = FromEnvironment("REGEXP_DIFFERENTIAL_CASES", 10000);
 const uint32_t kSeed = uint32_t(FromEnvironment("REGEXP_DIFFERENTIAL_SEED", 20261222));
 // Reporting stops after this many disagreements, which are rarely independent.
 const int kMaxReported = 10;
