@@ -111,6 +111,8 @@ const Case kCases[] = {
      "regexp-grep: bad pattern: Unexpected character: '*' found (missing escape?)\n  a**\n    ^\n", 2},
     {"caret counts characters and keeps tabs", {"é\tx{2,1}"}, "", {}, "",
      "regexp-grep: bad pattern: invalid upper limit\n  é\tx{2,1}\n   \t     ^\n", 2},
+    {"caret counts a surrogate pair once", {"\U0001F600("}, "", {}, "",
+     "regexp-grep: bad pattern: Missing ')'\n  \U0001F600(\n   ^\n", 2},
     {"error in the second pattern", {"-e", "a", "-e", "[b"}, "", {}, "",
      "regexp-grep: bad pattern: no end of set (']') character\n  [b\n  ^\n", 2},
     {"empty pattern", {""}, "a\n", {}, "", "regexp-grep: bad pattern: empty regular expression\n  \n", 2},
