@@ -76,18 +76,22 @@ TEST_F(Differential, LibraryAgreesWithTheReferenceMatcher) {
             continue;
         }
         InstallFold(c);
-        reference::Fold fold;
-        if (c.ignoreCase) fold = [kind = c.fold](uint32_t ch) { return Fold(kind, ch); };
-        for (const std::u16string &text : c.texts) {
+        for (size_t i = 0; i < c.texts.size(); ++i) {
+            // Ignore Case is read at every match: flip it for every third text.
+            const std::u16string &text = c.texts[i];
+            Case flipped = c;
+            flipped.ignoreCase = c.ignoreCase != (i % 3 == 2);
+            reference::Fold fold;
+            if (flipped.ignoreCase) fold = [kind = c.fold](uint32_t ch) { return Fold(kind, ch); };
             reference::Result want = reference::MatchReference(expected, text, fold);
             if (want.outcome == reference::Result::TooLong) {
                 ++skipped;
                 continue;
             }
             REE_RETCODE matchCode;
-            reference::Result got = MatchInLibrary(pattern.get(), text, c.ignoreCase, matchCode);
+            reference::Result got = MatchInLibrary(pattern.get(), text, flipped.ignoreCase, matchCode);
             ++compared;
-            const std::string here = DescribeCase(c, text);
+            const std::string here = DescribeCase(flipped, text);
             if (matchCode != REE_MATCH && matchCode != REE_NOMATCH) {
                 Disagree(here + ": RE_Match returned " + std::to_string(matchCode));
                 continue;
