@@ -110,23 +110,24 @@ inline void append_utf16(std::u16string &out, std::string_view utf8) {
     auto continuation = [&](std::ptrdiff_t i, unsigned lo = 0x80, unsigned hi = 0xBF) {
         return end - p > i && p[i] >= lo && p[i] <= hi;
     };
+    auto low6 = [&](int i) -> unsigned { return p[i] & 0x3Fu; };
     while (p < end) {
         unsigned b = *p;
         if (b < 0x80) {
             out.push_back(static_cast<char16_t>(b));
             ++p;
         } else if (b >= 0xC2 && b <= 0xDF && continuation(1)) {
-            out.push_back(static_cast<char16_t>((b & 0x1F) << 6 | (p[1] & 0x3F)));
+            out.push_back(static_cast<char16_t>((b & 0x1Fu) << 6 | low6(1)));
             p += 2;
         } else if (b >= 0xE0 && b <= 0xEF &&
                    continuation(1, b == 0xE0 ? 0xA0 : 0x80, b == 0xED ? 0x9F : 0xBF) &&
                    continuation(2)) {
-            out.push_back(static_cast<char16_t>((b & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F)));
+            out.push_back(static_cast<char16_t>((b & 0x0Fu) << 12 | low6(1) << 6 | low6(2)));
             p += 3;
         } else if (b >= 0xF0 && b <= 0xF4 &&
                    continuation(1, b == 0xF0 ? 0x90 : 0x80, b == 0xF4 ? 0x8F : 0xBF) &&
                    continuation(2) && continuation(3)) {
-            char32_t cp = (b & 0x07) << 18 | (p[1] & 0x3F) << 12 | (p[2] & 0x3F) << 6 | (p[3] & 0x3F);
+            char32_t cp = (b & 0x07u) << 18 | low6(1) << 12 | low6(2) << 6 | low6(3);
             out.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
             out.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
             p += 4;
