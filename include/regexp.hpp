@@ -198,16 +198,13 @@ inline LogSink log_into(std::string &out, int min_level = RE_LOG_ERROR) {
     };
 }
 
-/* What a Session installs. Null allocators mean std::malloc and std::free. */
+/* What a Session installs. */
 struct Settings {
-    LogSink log;
-    DumpSink dump;
-    void *(RE_CALL *malloc)(std::size_t size) = nullptr;
-    void (RE_CALL *free)(void *block) = nullptr;
+    LogSink log;    // null: the lines are only kept for the exceptions
+    DumpSink dump;  // null: the library writes no dump
+    void *(RE_CALL *malloc)(std::size_t size) = nullptr;  // null: std::malloc
+    void (RE_CALL *free)(void *block) = nullptr;          // null: std::free
 };
-
-class Session;
-class Pattern;
 
 namespace detail {
 
