@@ -32,18 +32,23 @@ CharClass digitClass = {defaultDigit, defaultDigit};
 CharClass lowerClass = {defaultLower, defaultLower};
 CharClass upperClass = {defaultUpper, defaultUpper};
 
+// Makes replacement the class string, then releases the old one unless it is
+// the built-in default. The class lets go of the old string first, so that a
+// host free that throws leaves no class pointing at a released block.
+void Replace(CharClass &cls, const char16_t *replacement) {
+    const char16_t *old = cls.current;
+    cls.current = replacement;
+    if (old != cls.builtin)
+        MemFree(const_cast<char16_t *>(old));
+}
+
 void Restore(CharClass &cls) {
-    if (cls.current != cls.builtin) {
-        MemFree(const_cast<char16_t *>(cls.current));
-        cls.current = cls.builtin;
-    }
+    Replace(cls, cls.builtin);
 }
 
 // The copy is made before the old string goes, so a failed copy keeps it.
 tagREE_RETCODE Install(CharClass &cls, const char16_t *chars) {
-    const char16_t *copy = MemStrDup(chars);
-    Restore(cls);
-    cls.current = copy;
+    Replace(cls, MemStrDup(chars));
     return REE_OK;
 }
 

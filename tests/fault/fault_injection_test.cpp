@@ -1,9 +1,12 @@
-// Every call of the end-to-end cases (compile, match, replace, release the
-// string, delete the pattern) run with one host callback failing or throwing
-// at each of its calls in turn. The faulty call must end with the code that
-// its frame gives the fault, leave the handle usable (a failed match leaves
-// it not matched) and lose no block; the session then goes on and must give
-// the results of a run without faults.
+// Sessions of exported calls run with one host callback failing or throwing
+// at each of its calls in turn: the end-to-end cases (compile, match,
+// replace, release the string, delete the pattern), and a session that
+// configures the syntax and the classes before it matches and closes.
+// The call that the fault hits must end with the code that its frame gives
+// the fault and leave everything usable: a failed match leaves the handle
+// not matched, a failed setting leaves the old one. The call is then made
+// again without the fault, and the session must end as it does without
+// faults, with every block back.
 //   malloc returns null  -> REE_NOMEMORY with its message
 //   malloc, free, foldcase or dump throws -> REE_INTERNAL
 //   log throws: during the entry trace the exception leaves the export before
@@ -13,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "host.h"
 #include "match_cases.h"
@@ -25,7 +30,6 @@ using host::W;
 using match_cases::MatchCase;
 
 enum class Fault { MallocFails, MallocThrows, FreeThrows, FoldcaseThrows, DumpThrows, LogThrows };
-enum class Step { NewPattern, Match, Replace, FreeReplacement, DeletePattern, Done };
 
 const char *Name(Fault f) {
     switch (f) {
@@ -39,20 +43,24 @@ const char *Name(Fault f) {
     return "";
 }
 
-struct FaultCase {
-    MatchCase match;
-    Fault fault;
+// One exported call of a session.
+struct Step {
+    const char *name;
+    std::function<REE_RETCODE()> call;  // the result, or the last error of a null pointer
+    REE_RETCODE normal;                  // what it gives without a fault
+    std::function<void()> afterFailure = [] {};  // checks what a failed call leaves
+    bool again = true;  // made again after a failure (not for a release that got under way)
 };
 
-void PrintTo(const FaultCase &c, std::ostream *out) {
-    *out << host::Utf8(W(c.match.pattern)) << " on " << host::Utf8(W(c.match.text)) << ", "
-         << Name(c.fault);
-}
+// A session: the steps, built anew for every run since they share state.
+using Session = std::function<std::vector<Step>()>;
 
-class FaultInjection : public host::HostTest, public ::testing::WithParamInterface<FaultCase> {
+class FaultRunner : public host::HostTest {
 protected:
+    Fault fault = Fault::MallocFails;
+
     host::FaultPlan &Plan() {
-        switch (GetParam().fault) {
+        switch (fault) {
         case Fault::MallocFails:
         case Fault::MallocThrows: return host.mallocFault;
         case Fault::FreeThrows: return host.freeFault;
@@ -64,144 +72,178 @@ protected:
     }
 
     void Arm(long call) {
-        if (GetParam().fault == Fault::MallocFails)
+        if (fault == Fault::MallocFails)
             Plan().FailAt(call);
         else
             Plan().ThrowAt(call);
     }
 
-    // The code a framed call must give when the fault hit it.
-    REE_RETCODE Expected() const {
-        return GetParam().fault == Fault::MallocFails ? REE_NOMEMORY : REE_INTERNAL;
+    // Runs the session with the fault at the given call of step faulty.
+    // Returns false when that step makes fewer calls of the callback.
+    bool Run(const Session &session, size_t faulty, long call) {
+        std::vector<Step> steps = session();
+        bool hit = false;
+        size_t kept = 0;  // blocks whose free threw
+        for (size_t i = 0; i < steps.size(); ++i) {
+            const Step &step = steps[i];
+            SCOPED_TRACE(step.name);
+            if (i != faulty) {
+                EXPECT_EQ(step.call(), step.normal);
+                continue;
+            }
+            Arm(call);
+            bool escaped = false;
+            REE_RETCODE code = REE_OK;
+            try {
+                code = step.call();
+            } catch (const HostFault &) {
+                escaped = true;
+            }
+            if (Plan().Armed()) {  // the step never reached the planned call
+                Plan().Disarm();
+                EXPECT_FALSE(escaped);
+                EXPECT_EQ(code, step.normal);
+                continue;
+            }
+            hit = true;
+            if (fault == Fault::FreeThrows) ++kept;
+            if (!escaped) {
+                EXPECT_EQ(code, fault == Fault::MallocFails ? REE_NOMEMORY : REE_INTERNAL);
+                step.afterFailure();
+            }
+            if (escaped || step.again) {
+                EXPECT_EQ(step.call(), step.normal);
+            }
+        }
+        EXPECT_EQ(host.LiveBlocks(), kept) << "blocks lost";
+        for (auto it = host.live.begin(); it != host.live.end(); it = host.live.erase(it))
+            std::free(it->first);  // give the kept blocks back to the C library
+        host.log.clear();
+        return hit;
     }
 
-    // Runs the session with the fault armed at the given call of the given
-    // step. Returns false when the fault was never hit: the step makes fewer
-    // calls of the callback.
-    bool RunSession(Step faultyStep, long call);
-
-    // Blocks whose free threw: the host still holds them.
-    size_t kept = 0;
-    // Gives the blocks that a throwing free kept back to the C library.
-    void ReleaseKeptBlocks() {
-        for (auto it = host.live.begin(); it != host.live.end();) {
-            std::free(it->first);
-            it = host.live.erase(it);
+    void EachStepEachCall(const Session &session) {
+        const size_t steps = session().size();
+        for (size_t step = 0; step < steps && !HasFailure(); ++step) {
+            for (long call = 1; !HasFailure(); ++call) {
+                SCOPED_TRACE("fault in step " + std::to_string(step) + " at call " + std::to_string(call));
+                if (!Run(session, step, call)) break;
+            }
         }
     }
 };
 
-bool FaultInjection::RunSession(Step faultyStep, long call) {
-    const MatchCase &c = GetParam().match;
-    const bool ignoreCase = c.options & match_cases::kIgnoreCase;
-    bool hit = false;
-    // Runs one call, with the fault when it is the faulty step. Returns true
-    // when the call ran without the fault; otherwise checks what the fault
-    // must leave and returns false. escaped: the exception left the export.
-    auto attempt = [&](Step step, auto &&call_, auto &&failed) {
-        if (step != faultyStep) return call_(), true;
-        Arm(call);
-        bool escaped = false;
-        try {
-            call_();
-        } catch (const HostFault &) {
-            escaped = true;
-        }
-        if (Plan().Armed()) {  // the step never reached the planned call
-            Plan().Disarm();
-            EXPECT_FALSE(escaped);
-            return true;
-        }
-        hit = true;
-        if (GetParam().fault == Fault::FreeThrows) ++kept;
-        failed(escaped);
-        return false;
-    };
+REE_RETCODE ResultOf(const void *pointer) { return pointer ? REE_OK : RE_GetLastError(); }
 
-    RE_SetOptions(c.options & match_cases::kExact ? RE_OPT_EXACTMATCH : 0);
-    RE_PATTERN *pattern = nullptr;
-    if (!attempt(Step::NewPattern, [&] { pattern = RE_NewPattern(W(c.pattern).c_str()); },
-                 [&](bool escaped) {
-                     EXPECT_EQ(pattern, nullptr);
-                     if (!escaped) {
-                EXPECT_EQ(RE_GetLastError(), Expected());
-            }
-                     EXPECT_EQ(host.LiveBlocks(), kept);
-                 })) {
-        return hit;
-    }
-    EXPECT_TRUE(pattern);
-    if (!pattern) return hit;
-    RE_SetOptions(ignoreCase ? RE_OPT_IGNORECASE : 0);
-    const bool expectMatch = std::string(c.groups) != "no match";
-    REE_RETCODE matched = REE_OK;
-    auto match = [&] { matched = RE_Match(pattern, W(c.text).c_str()); };
-    if (!attempt(Step::Match, match, [&](bool escaped) {
-            if (!escaped) {
-                EXPECT_EQ(matched, Expected());
-            }
-            EXPECT_EQ(RE_Replace(pattern, W(c.templ).c_str()), nullptr);
-            EXPECT_EQ(RE_GetLastError(), REE_NOMATCH);
-        })) {
-        match();
-    }
-    EXPECT_EQ(matched, expectMatch ? REE_MATCH : REE_NOMATCH);
-    if (expectMatch) {
-        RE_WCHAR *replaced = nullptr;
-        auto replace = [&] { replaced = RE_Replace(pattern, W(c.templ).c_str()); };
-        if (!attempt(Step::Replace, replace, [&](bool escaped) {
-                EXPECT_EQ(replaced, nullptr);
-                if (!escaped) {
-                EXPECT_EQ(RE_GetLastError(), Expected());
-            }
-            })) {
-            replace();
+// The end-to-end session of one case of the match table.
+Session EndToEnd(const MatchCase &c) {
+    return [&c] {
+        struct State {
+            RE_PATTERN *pattern = nullptr;
+            RE_WCHAR *replaced = nullptr;
+        };
+        auto s = std::make_shared<State>();
+        const bool matches = std::string(c.groups) != "no match";
+        std::vector<Step> steps;
+        steps.push_back({"RE_NewPattern", [&c, s] {
+                             RE_SetOptions(c.options & match_cases::kExact ? RE_OPT_EXACTMATCH : 0);
+                             s->pattern = RE_NewPattern(W(c.pattern).c_str());
+                             RE_SetOptions(c.options & match_cases::kIgnoreCase ? RE_OPT_IGNORECASE : 0);
+                             return ResultOf(s->pattern);
+                         },
+                         REE_OK});
+        steps.push_back({"RE_Match", [&c, s] { return RE_Match(s->pattern, W(c.text).c_str()); },
+                         matches ? REE_MATCH : REE_NOMATCH, [&c, s] {
+                             EXPECT_EQ(RE_Replace(s->pattern, W(c.templ).c_str()), nullptr);
+                             EXPECT_EQ(RE_GetLastError(), REE_NOMATCH);
+                         }});
+        if (matches) {
+            steps.push_back({"RE_Replace", [&c, s] {
+                                 s->replaced = RE_Replace(s->pattern, W(c.templ).c_str());
+                                 if (s->replaced) {
+                                     EXPECT_EQ(host::Utf8(s->replaced), host::Utf8(W(c.replacement)));
+                                 }
+                                 return ResultOf(s->replaced);
+                             },
+                             REE_OK});
+            steps.push_back({"RE_FreeReplacement", [s] { return RE_FreeReplacement(s->replaced); }, REE_OK,
+                             [] {}, false});
         }
-        EXPECT_TRUE(replaced);
-        if (replaced) {
-            EXPECT_EQ(host::Utf8(replaced), host::Utf8(W(c.replacement)));
-        }
-        REE_RETCODE freed = REE_OK;
-        auto release = [&] { freed = RE_FreeReplacement(replaced); };
-        if (!attempt(Step::FreeReplacement, release, [&](bool escaped) {
-                if (escaped) return release();
-                EXPECT_EQ(freed, Expected());
-            })) {
-        }
-    }
-    REE_RETCODE deleted = REE_OK;
-    auto remove = [&] { deleted = RE_DeletePattern(pattern); };
-    if (!attempt(Step::DeletePattern, remove, [&](bool escaped) {
-            if (escaped) return remove();
-            EXPECT_EQ(deleted, Expected());
-        })) {
-    }
-    EXPECT_EQ(host.LiveBlocks(), kept) << "blocks lost with the fault at call " << call;
-    return hit;
+        steps.push_back({"RE_DeletePattern", [s] { return RE_DeletePattern(s->pattern); }, REE_OK, [] {}, false});
+        return steps;
+    };
 }
 
-TEST_P(FaultInjection, EachCallSurvivesTheFaultAtEachCallback) {
-    for (Step step = Step::NewPattern; step != Step::Done; step = Step(int(step) + 1)) {
-        for (long call = 1;; ++call) {
-            SCOPED_TRACE("step " + std::to_string(int(step)) + ", call " + std::to_string(call));
-            kept = 0;
-            bool hit = RunSession(step, call);
-            ReleaseKeptBlocks();
-            host.log.clear();
-            if (!hit || HasFailure()) break;
-        }
-        if (HasFailure()) return;
-    }
+// A session that moves the escape character to '#', sets the digit class
+// twice (the second call releases the first copy) and the word class, runs a
+// pattern that uses them under Ignore Case, and closes and opens the library
+// again (which releases the class copies).
+std::vector<Step> Configuring() {
+    struct State {
+        RE_PATTERN *pattern = nullptr;
+        RE_WCHAR *replaced = nullptr;
+    };
+    auto s = std::make_shared<State>();
+    return {
+        {"RE_SetSpecialChars", [] { return RE_SetSpecialChars(W(u"^$#.[-]*+?(){}|").c_str()); }, REE_OK},
+        {"RE_SetDigitChars", [] { return RE_SetDigitChars(W(u"01").c_str()); }, REE_OK},
+        {"RE_SetDigitChars", [] { return RE_SetDigitChars(W(u"0123").c_str()); }, REE_OK},
+        {"RE_SetWordChars", [] { return RE_SetWordChars(W(u"ab").c_str()); }, REE_OK},
+        {"RE_NewPattern", [s] {
+             RE_SetOptions(RE_OPT_IGNORECASE);
+             s->pattern = RE_NewPattern(W(u"(#d+)#w\\").c_str());
+             return ResultOf(s->pattern);
+         },
+         REE_OK},
+        {"RE_Match", [s] { return RE_Match(s->pattern, W(u"x40123B\\").c_str()); }, REE_MATCH},
+        {"RE_Replace", [s] {
+             s->replaced = RE_Replace(s->pattern, W(u"<\\1>").c_str());
+             if (s->replaced) {
+                 EXPECT_EQ(host::Utf8(s->replaced), "<0123>");
+             }
+             return ResultOf(s->replaced);
+         },
+         REE_OK},
+        {"RE_FreeReplacement", [s] { return RE_FreeReplacement(s->replaced); }, REE_OK, [] {}, false},
+        {"RE_DeletePattern", [s] { return RE_DeletePattern(s->pattern); }, REE_OK, [] {}, false},
+        {"RE_Close", [] { return RE_Close(); }, REE_OK, [] {}, false},
+        {"RE_Init", [] {
+             RE_CALLBACKS table = host::Host::Get().Callbacks();
+             return RE_Init(&table);
+         },
+         REE_OK},
+    };
+}
+
+struct FaultCase {
+    const MatchCase *match;  // null: the configuring session
+    Fault fault;
+};
+
+void PrintTo(const FaultCase &c, std::ostream *out) {
+    if (c.match)
+        *out << host::Utf8(W(c.match->pattern)) << " on " << host::Utf8(W(c.match->text));
+    else
+        *out << "configuring session";
+    *out << ", " << Name(c.fault);
+}
+
+class FaultInjection : public FaultRunner, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(FaultInjection, EachCallSurvivesTheFaultAtEachCallOfTheCallback) {
+    fault = GetParam().fault;
+    EachStepEachCall(GetParam().match ? EndToEnd(*GetParam().match) : Session(Configuring));
 }
 
 std::vector<FaultCase> Cases(std::initializer_list<Fault> faults) {
     std::vector<FaultCase> cases;
+    for (Fault f : faults) cases.push_back({nullptr, f});
     for (const MatchCase &m : match_cases::kCases)
-        for (Fault f : faults) cases.push_back({m, f});
+        for (Fault f : faults) cases.push_back({&m, f});
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(EndToEndCases, FaultInjection,
+INSTANTIATE_TEST_SUITE_P(Sessions, FaultInjection,
                          ::testing::ValuesIn(Cases({Fault::MallocFails, Fault::MallocThrows,
                                                     Fault::FoldcaseThrows, Fault::DumpThrows,
                                                     Fault::LogThrows})));
