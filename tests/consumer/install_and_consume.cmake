@@ -19,7 +19,7 @@ set(prefix ${WORK_DIR}/prefix)
 file(REMOVE_RECURSE ${WORK_DIR})
 run_step("install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 
-foreach(installed include/regexp.h include/regexp.hpp include/regexp_casefold.hpp
+foreach(installed include/regexp/regexp.h include/regexp/regexp.hpp include/regexp/regexp_casefold.hpp
         ${LIBDIR}/libregexp.so ${LIBDIR}/libregexp.so.${SOVERSION}
         ${LIBDIR}/cmake/regexp/regexpConfig.cmake ${LIBDIR}/cmake/regexp/regexpConfigVersion.cmake
         ${LIBDIR}/pkgconfig/regexp.pc bin/regexp-grep)
