@@ -5,10 +5,12 @@
 // when chosen), pattern, text. Both compile the pattern: the same error code
 // and message, or both succeed; then both match the text: the same answer
 // and the same position of every group. Any disagreement aborts. Skipped:
-// patterns the library refuses for its size limits (the reference has none)
-// and searches the reference cannot finish within its step budget.
+// patterns the library refuses for its size limits (the reference has none),
+// special-character lists with a repeated character, and searches the
+// reference cannot finish within its step budget.
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 
 #include "automaton/automaton.h"
@@ -48,9 +50,12 @@ void Compare(FuzzInput &input) {
     uint8_t flags = input.Control(0);
     reference::Syntax syntax;
     syntax.exactMatch = flags & 0x2;
+    // A character at two positions of the list plays both roles, and which
+    // one it takes depends on the order of the compiler's tests: lists
+    // with a repeated character are left to fuzz_api.
     if (flags & 0x4) {
         RString list = input.Next();
-        if (RE_SetSpecialChars(list.c_str()) == REE_OK)
+        if (std::set<RE_WCHAR>(list.begin(), list.end()).size() == 15 && RE_SetSpecialChars(list.c_str()) == REE_OK)
             syntax.specials = U16(list);
     }
     if (flags & 0x8) {
@@ -68,7 +73,8 @@ void Compare(FuzzInput &input) {
     reference::Pattern expected = reference::ParseReference(U16(pattern), syntax);
     RE_PATTERN *handle = RE_NewPattern(pattern.c_str());
     REE_RETCODE code = RE_GetLastError();
-    if (!handle && code == REE_NOMEMORY && expected.error == REE_OK)
+    // A size limit can stop the library before it reaches a later error.
+    if (!handle && code == REE_NOMEMORY)
         return;
     if (code != expected.error)
         Disagree(pattern, text, "compiles with code " + std::to_string(code) + ", the reference with " +
