@@ -130,6 +130,13 @@ std::u16string PatternGenerator::Atom(int depth, bool &empty) {
         return {Role(reference::kEscape), Pick(kClassLetters)};
     case 4:
         return Set();
+    case 5:
+        if (Chance(5)) {  // a literal run longer than one literal node holds
+            std::u16string run;
+            for (int i = 30 + Below(40); i > 0; --i) run += Literal(Pick(m_alphabet), false);
+            return run;
+        }
+        return Literal(Pick(m_alphabet), false);
     default:
         if (choice < 11) return Literal(Pick(m_alphabet), false);
         return Role(reference::kGroupOpen) + Alternation(depth - 1, empty) +
@@ -144,7 +151,8 @@ std::u16string PatternGenerator::Quantifier() {
     case 1: out = {Role(reference::kStar)}; break;
     case 2: out = {Role(reference::kPlus)}; break;
     default: {
-        int low = Below(3), high = low + Below(3);
+        int spread = Chance(10) ? 10 : 3;  // now and then a bound up to 9
+        int low = Below(spread), high = std::min(low + Below(spread), 9);
         std::u16string bounds = std::u16string(1, char16_t(u'0' + low));
         switch (Below(3)) {
         case 0: if (low == 0) bounds = u"1"; break;
