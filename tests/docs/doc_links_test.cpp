@@ -1,9 +1,10 @@
 // The links between the documentation pages and from the README: every
-// relative link names a file that exists and, after '#', a heading of that
-// file (as GitHub derives anchors from headings).
+// relative link names a file or folder that exists and, after '#', a heading
+// of that file (as GitHub derives anchors from headings).
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -60,6 +61,8 @@ TEST(DocLinks, NameExistingFilesAndHeadings) {
                 SCOPED_TRACE(page + ":" + std::to_string(i + 1) + ": " + m->str());
                 std::vector<std::string> targetLines;
                 std::string path = target.empty() ? page : folder + target;
+                if (std::filesystem::is_directory(kRoot + "/" + path) && anchor.empty())
+                    continue;
                 if (!ReadLines(kRoot + "/" + path, targetLines)) {
                     ADD_FAILURE() << "no file " << path;
                     continue;
