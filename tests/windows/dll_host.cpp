@@ -18,6 +18,7 @@
 
 #include "compile/limits.h"
 #include "host_callbacks.h"
+#include "hostile_cases.h"
 #include "loaded_library.h"
 #include "match_cases.h"
 #include "pattern_error_cases.h"
@@ -332,6 +333,28 @@ void NestingLimit() {
     End();
 }
 
+// The hostile cases of tests/hostile (limits, huge inputs, NUL, surrogates,
+// patterns exponential for backtrackers) on the same stack, without the dump
+// callback, which huge automata would keep busy.
+void HostileCases() {
+    for (const hostile::HostileCase &c : hostile::HostileCases()) {
+        currentCase = "hostile: " + c.name;
+        Begin();
+        RE_CALLBACKS table = h.Callbacks();
+        table.dump = nullptr;
+        CHECK_EQ(re.Init(&table), REE_OK);
+        re.SetOptions(c.options);
+        RE_PATTERN *p = re.NewPattern(W(c.pattern).c_str());
+        CHECK_EQ(re.GetLastError(), c.compile);
+        if (p) {
+            CHECK_EQ(re.Match(p, W(c.text).c_str()), c.match);
+            CHECK_EQ(re.DeletePattern(p), REE_OK);
+        }
+        re.SetOptions(0);
+        End();
+    }
+}
+
 #if defined(REGEXP_HOST_CALLBACKS_MAY_THROW)
 void ThrowingCallbacks() {
     const LogLine unexpected{RE_LOG_INTERNAL, REE_INTERNAL, "unexpected exception"};
@@ -398,6 +421,7 @@ const Case cases[] = {
     {"configuration", Configuration},
     {"out of memory", OutOfMemory},
     {"nesting limit", NestingLimit},
+    {"hostile cases", HostileCases},
 #if defined(REGEXP_HOST_CALLBACKS_MAY_THROW)
     {"throwing callbacks", ThrowingCallbacks},
 #endif
