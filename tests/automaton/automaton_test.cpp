@@ -14,20 +14,10 @@
 namespace {
 
 using host::HostTest;
+using host::RaisedBy;
 using host::LogLine;
 
 const LogLine kNoMemory{RE_LOG_INTERNAL, REE_NOMEMORY, "Cannot REALLOC() enough memory!\n"};
-
-template <typename Call>
-tagREE_RETCODE RaisedBy(Call call) {
-    try {
-        call();
-    } catch (tagREE_RETCODE code) {
-        return code;
-    }
-    ADD_FAILURE() << "nothing was raised";
-    return REE_OK;
-}
 
 // A string node of T owning a guarded copy of text; the copy goes back if the
 // node cannot be made.

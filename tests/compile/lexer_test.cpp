@@ -13,17 +13,7 @@
 namespace {
 
 using host::HostTest;
-
-template <typename Call>
-tagREE_RETCODE RaisedBy(Call call) {
-    try {
-        call();
-    } catch (tagREE_RETCODE code) {
-        return code;
-    }
-    ADD_FAILURE() << "nothing was raised";
-    return REE_OK;
-}
+using host::RaisedBy;
 
 using LexerTest = HostTest;
 

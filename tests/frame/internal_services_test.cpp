@@ -15,21 +15,10 @@
 namespace {
 
 using host::HostTest;
+using host::RaisedBy;
 using host::LogLine;
 
 const LogLine kNoMemory{RE_LOG_INTERNAL, REE_NOMEMORY, "Cannot REALLOC() enough memory!\n"};
-
-// The raised code of a call that must raise.
-template <typename Call>
-tagREE_RETCODE RaisedBy(Call call) {
-    try {
-        call();
-    } catch (tagREE_RETCODE code) {
-        return code;
-    }
-    ADD_FAILURE() << "nothing was raised";
-    return REE_OK;
-}
 
 // Matches "Assertion failed at file <name> line <digits>: <text>".
 void ExpectAssertion(const std::string &message, const char *file, const char *text) {

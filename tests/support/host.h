@@ -24,6 +24,20 @@ struct ReplacementDeleter {
 };
 using ReplacementPtr = std::unique_ptr<RE_WCHAR, ReplacementDeleter>;
 
+// The code that call raises inside the library, for white-box tests of
+// internals that raise instead of returning; a test failure and REE_OK when
+// nothing is raised.
+template <typename Call>
+REE_RETCODE RaisedBy(Call call) {
+    try {
+        call();
+    } catch (REE_RETCODE code) {
+        return code;
+    }
+    ADD_FAILURE() << "nothing was raised";
+    return REE_OK;
+}
+
 // A test inside one library session: SetUp resets the host and runs RE_Init
 // with the full table, then clears the log, so a test sees only its own
 // lines. TearDown disarms the faults, puts the options word and the special
