@@ -226,6 +226,39 @@ TEST_F(FrameTest, OptionsSurviveCloseAndInit) {
     EXPECT_EQ(RE_SetOptions(0), 0x105u);
 }
 
+// Ignore Case is read at every match, by every pattern; Exact Match is taken
+// by a pattern when it is created and kept.
+TEST_F(FrameTest, IgnoreCaseActsAtMatchTimeExactMatchAtCreation) {
+    ASSERT_EQ(RE_Init(&table), REE_OK);
+    host::PatternPtr searching(RE_NewPattern(RE_TEXT("abc")));
+    RE_SetOptions(RE_OPT_EXACTMATCH);
+    host::PatternPtr exact(RE_NewPattern(RE_TEXT("abc")));
+    ASSERT_TRUE(searching && exact);
+    EXPECT_EQ(RE_Match(searching.get(), RE_TEXT("xabcx")), REE_MATCH);
+    EXPECT_EQ(RE_Match(exact.get(), RE_TEXT("xabcx")), REE_NOMATCH);
+    EXPECT_EQ(RE_Match(exact.get(), RE_TEXT("abc")), REE_MATCH);
+
+    RE_SetOptions(RE_OPT_IGNORECASE);
+    EXPECT_EQ(RE_Match(searching.get(), RE_TEXT("xABCx")), REE_MATCH);
+    EXPECT_EQ(RE_Match(exact.get(), RE_TEXT("AbC")), REE_MATCH);
+    EXPECT_EQ(RE_Match(exact.get(), RE_TEXT("xabc")), REE_NOMATCH);
+
+    RE_SetOptions(0);
+    EXPECT_EQ(RE_Match(searching.get(), RE_TEXT("xABCx")), REE_NOMATCH);
+    EXPECT_EQ(RE_Match(exact.get(), RE_TEXT("abcx")), REE_NOMATCH);
+}
+
+TEST_F(FrameTest, NoMatchIsAResultNotAnError) {
+    ASSERT_EQ(RE_Init(&table), REE_OK);
+    host::PatternPtr pattern(RE_NewPattern(RE_TEXT("z")));
+    ASSERT_TRUE(pattern);
+    ASSERT_EQ(RE_SetSpecialChars(RE_TEXT("")), REE_BADPARAM);
+    host.log.clear();
+    EXPECT_EQ(RE_Match(pattern.get(), RE_TEXT("abc")), REE_NOMATCH);
+    EXPECT_EQ(RE_GetLastError(), REE_OK);
+    EXPECT_EQ(host.log, (std::vector<LogLine>{{RE_LOG_TRACE, REE_OK, "Function RE_Match entered"}}));
+}
+
 TEST_F(FrameTest, ASuccessfulCallClearsTheLastError) {
     ASSERT_EQ(RE_Init(&table), REE_OK);
     ASSERT_EQ(RE_SetSpecialChars(RE_TEXT("0123456789abcdef")), REE_BADPARAM);
