@@ -1,8 +1,9 @@
 // Generated patterns and texts run through the library and through two
 // oracles: the reference backtracking matcher (every pattern, also damaged
 // ones, whose error code and message must agree), and PCRE2-16 on the
-// patterns it can express with the same semantics. Match or no match, every
-// capture pair and the replacement of "\1|...|\9" must agree.
+// patterns it can express with the same semantics, where the two oracles
+// must also agree with each other. Match or no match, every capture pair
+// and the replacement of "\1|...|\9" must agree.
 // REGEXP_DIFFERENTIAL_CASES sets the number of patterns per test (each with
 // six texts), REGEXP_DIFFERENTIAL_SEED the seed.
 #include <gtest/gtest.h>
@@ -138,6 +139,8 @@ TEST_F(Differential, LibraryAgreesWithPcre2) {
             continue;
         }
         InstallFold(c);
+        reference::Fold fold;
+        if (c.ignoreCase) fold = [](uint32_t ch) { return Fold(FoldKind::AsciiLower, ch); };
         for (const std::u16string &text : c.texts) {
             reference::Result want = peer.Match(text, parsed.groupCount, c.syntax.exactMatch);
             if (want.outcome == reference::Result::TooLong) {
@@ -147,9 +150,13 @@ TEST_F(Differential, LibraryAgreesWithPcre2) {
             REE_RETCODE matchCode;
             reference::Result got = MatchInLibrary(pattern.get(), text, c.ignoreCase, matchCode);
             ++compared;
+            const std::string here = DescribeCase(c, text) + " pcre u\"" + Escaped(*translated) + "\"";
             if (Describe(got, text) != Describe(want, text))
-                Disagree(DescribeCase(c, text) + " pcre u\"" + Escaped(*translated) + "\": library " +
-                         Describe(got, text) + ", PCRE2 " + Describe(want, text));
+                Disagree(here + ": library " + Describe(got, text) + ", PCRE2 " + Describe(want, text));
+            // The oracles agree with each other too.
+            reference::Result oracle = reference::MatchReference(parsed, text, fold);
+            if (oracle.outcome != reference::Result::TooLong && Describe(oracle, text) != Describe(want, text))
+                Disagree(here + ": reference " + Describe(oracle, text) + ", PCRE2 " + Describe(want, text));
         }
         host.foldcaseMapping = nullptr;
     }
