@@ -42,9 +42,11 @@ protected:
     }
     bool Enough() const { return reported >= kMaxReported; }
 
-    void InstallFold(const Case &c) {
+    // The same foldcase for the host and, when the case ignores case, for the reference.
+    reference::Fold InstallFold(const Case &c) {
         FoldKind kind = c.fold;
         host.foldcaseMapping = [kind](uint32_t ch) { return Fold(kind, ch); };
+        return host.foldcaseMapping;
     }
 
     // The library's replacement agrees with the groups it reported.
@@ -76,15 +78,13 @@ TEST_F(Differential, LibraryAgreesWithTheReferenceMatcher) {
                          expected.message + "\"");
             continue;
         }
-        InstallFold(c);
+        const reference::Fold fold = InstallFold(c);
         for (size_t i = 0; i < c.texts.size(); ++i) {
             // Ignore Case is read at every match: flip it for every third text.
             const std::u16string &text = c.texts[i];
             Case flipped = c;
             flipped.ignoreCase = c.ignoreCase != (i % 3 == 2);
-            reference::Fold fold;
-            if (flipped.ignoreCase) fold = [kind = c.fold](uint32_t ch) { return Fold(kind, ch); };
-            reference::Result want = reference::MatchReference(expected, text, fold);
+            reference::Result want = reference::MatchReference(expected, text, flipped.ignoreCase ? fold : nullptr);
             if (want.outcome == reference::Result::TooLong) {
                 ++skipped;
                 continue;
@@ -138,9 +138,7 @@ TEST_F(Differential, LibraryAgreesWithPcre2) {
             Disagree(where + ": library refused it with " + std::to_string(code) + " " + message);
             continue;
         }
-        InstallFold(c);
-        reference::Fold fold;
-        if (c.ignoreCase) fold = [](uint32_t ch) { return Fold(FoldKind::AsciiLower, ch); };
+        const reference::Fold fold = InstallFold(c);
         for (const std::u16string &text : c.texts) {
             reference::Result want = peer.Match(text, parsed.groupCount, c.syntax.exactMatch);
             if (want.outcome == reference::Result::TooLong) {
@@ -154,7 +152,7 @@ TEST_F(Differential, LibraryAgreesWithPcre2) {
             if (Describe(got, text) != Describe(want, text))
                 Disagree(here + ": library " + Describe(got, text) + ", PCRE2 " + Describe(want, text));
             // The oracles agree with each other too.
-            reference::Result oracle = reference::MatchReference(parsed, text, fold);
+            reference::Result oracle = reference::MatchReference(parsed, text, c.ignoreCase ? fold : nullptr);
             if (oracle.outcome != reference::Result::TooLong && Describe(oracle, text) != Describe(want, text))
                 Disagree(here + ": reference " + Describe(oracle, text) + ", PCRE2 " + Describe(want, text));
         }
