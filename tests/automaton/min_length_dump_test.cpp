@@ -279,6 +279,7 @@ TEST_F(MinLengthDumpTest, CharactersAreShownByTheCharacterRule) {
         {27, "\\e"},     {0, "\\x0000"},  {1, "\\x0001"},  {8, "\\x0008"},   {12, "\\x000C"},
         {26, "\\x001A"}, {31, "\\x001F"}, {0x20, " "},     {'\'', "'"},      {'"', "\""},
         {'\\', "\\"},    {'%', "%"},      {0x7F, "\x7F"},  {0xE9, "\xC3\xA9"}, {0x20AC, "\xE2\x82\xAC"},
+        {0x8000, "\xE8\x80\x80"}, {0xFFFF, "\xEF\xBF\xBF"},  // the upper bits of %C's int stay zero
     };
     Builder b(*automaton);
     std::vector<CCharNode *> nodes;

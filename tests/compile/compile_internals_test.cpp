@@ -4,6 +4,7 @@
 // set strings, so that it never cuts a node's string short.
 #include <string>
 
+#include "api/char_classes.h"
 #include "automaton/automaton.h"
 #include "compile/parser.h"
 #include "dump_text.h"
@@ -50,6 +51,31 @@ TEST_F(CompileInternalsTest, GroupCountAndStartLength) {
         EXPECT_EQ(automaton->m_nodes.GetStart()->IsJoin(), 0);
         Delete(automaton);
     }
+}
+
+// Every copy of a repeated atom owns its string, and a class escape owns a
+// copy of its class string; a failed compile numbers its groups from 0 again.
+TEST_F(CompileInternalsTest, CopiesOwnTheirStrings) {
+    CAutomaton *automaton = New<CAutomaton>();
+    Compile(*automaton, u"[ab]{2}\\d{2}ab{2}");
+    CNode **nodes = automaton->m_nodes.m_ppNodes;
+    const char16_t *strings[] = {static_cast<CStringNode *>(nodes[0])->m_pStr,
+                                 static_cast<CStringNode *>(nodes[1])->m_pStr,
+                                 static_cast<CStringNode *>(nodes[2])->m_pStr,
+                                 static_cast<CStringNode *>(nodes[3])->m_pStr};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(host.live.count(const_cast<char *>(reinterpret_cast<const char *>(strings[i])) - 8), 1u) << i;
+        for (int j = 0; j < i; ++j)
+            EXPECT_NE(strings[i], strings[j]);
+    }
+    EXPECT_NE(strings[2], *FindPredefinedSet(u'd')->set);
+    Delete(automaton);
+}
+
+TEST_F(CompileInternalsTest, EachCompileStartsAfresh) {
+    EXPECT_EQ(RE_NewPattern(W(u"((a)(b").c_str()), nullptr);
+    EXPECT_EQ(DumpOf(W(u"(b)")), Flags("Default", 5) + Node(1, 2, 1, Open(0)) + Node(2, 3, 1, Char("b")) +
+                                     Node(3, 0, 0, Close(0)) + SearchPrefix(3, 1, 1));
 }
 
 TEST_F(CompileInternalsTest, CharacterZeroStandsAlone) {

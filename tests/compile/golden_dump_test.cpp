@@ -207,6 +207,9 @@ const std::vector<Golden> &GoldenDumps() {
              Node(8, 9, 1, Char("b")) + Node(9, 0, 0, Close(1)) + SearchPrefix(9, 1, 3)},
         {"each copy of a set owns its string", u"[ab]{2}", 0,
          Flags("Default", 4) + Node(1, 2, 2, Incl("ab")) + Node(2, 0, 1, Incl("ab")) + SearchPrefix(2, 1, 2)},
+        {"a repeated group that starts with an anchor", u"(^a)*", 0,
+         Flags("Default", 8) + Node(1, 2, 1, Open(0)) + Node(2, 3, 1, kBol) + Node(3, 4, 1, Char("a")) +
+             Node(4, 6, 0, Close(0)) + Node(5, 0, 0, kJoin) + Node(6, 1, 0, Fork(0, kNext)) + SearchPrefix(6, 6, 0)},
         {"a repeated alternation", u"(a|b)*", 0,
          Flags("Default", 10) + Node(1, 5, 1, Open(0)) + Node(2, 6, 1, Char("a")) + Node(3, 6, 0, kJoin) +
              Node(4, 6, 1, Char("b")) + Node(5, 2, 1, Fork(4, kNone)) + Node(6, 8, 0, Close(0)) +

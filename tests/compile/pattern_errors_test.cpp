@@ -76,6 +76,10 @@ TEST_F(PatternErrorTest, NestingDeeperThanTheLimitIsRefused) {
     EXPECT_EQ(RE_DeletePattern(deepest), REE_OK);
     ExpectRefused(nested(kMaxGroupDepth + 1), REE_NOMEMORY, kNoMemory, RE_LOG_INTERNAL);
     ExpectRefused(RString(100000, u'('), REE_NOMEMORY, kNoMemory, RE_LOG_INTERNAL);
+    // A refused compilation leaves no depth behind for the next one.
+    deepest = RE_NewPattern(nested(kMaxGroupDepth).c_str());
+    EXPECT_NE(deepest, nullptr) << RE_GetLastError();
+    EXPECT_EQ(RE_DeletePattern(deepest), REE_OK);
     // Depth counts open groups, not groups: many groups side by side are fine.
     RString flat;
     for (int i = 0; i < kMaxGroupDepth + 10; ++i)
