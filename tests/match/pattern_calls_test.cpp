@@ -1,8 +1,12 @@
 // The contract of the five pattern calls seen from a host: results, last
 // error and exact log lines for every way a call can fail, the dump written
-// once per compiled pattern, and the state a handle is left in.
+// once per compiled pattern, and the state a handle is left in (read from
+// the handle's automaton, which the internal build shows).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "automaton/automaton.h"
 #include "host.h"
 
 namespace {
@@ -186,6 +190,47 @@ TEST_F(PatternCalls, AfterCloseNothingIsReleased) {
     ASSERT_EQ(RE_Init(&table), REE_OK);
     EXPECT_EQ(RE_FreeReplacement(replaced), REE_OK);
     EXPECT_EQ(RE_DeletePattern(pattern), REE_OK);
+}
+
+}  // namespace
+
+namespace {
+
+class HandleResults : public host::HostTest {
+protected:
+    static const CAutomaton &Of(const host::PatternPtr &pattern) {
+        return *reinterpret_cast<const CAutomaton *>(pattern.get());
+    }
+};
+
+// What a handle keeps of its latest run: its own copy of the text and the
+// pairs after a match; nothing after a run without a match.
+TEST_F(HandleResults, AreThoseOfTheLatestRunOnly) {
+    host::PatternPtr pattern(RE_NewPattern(W(u"(b)").c_str()));
+    ASSERT_TRUE(pattern);
+    EXPECT_EQ(Of(pattern).m_matched, 0);
+    EXPECT_EQ(Of(pattern).m_pText, nullptr);
+    host::RString text = W(u"abc");
+    ASSERT_EQ(RE_Match(pattern.get(), text.c_str()), REE_MATCH);
+    EXPECT_EQ(Of(pattern).m_matched, 1);
+    ASSERT_NE(Of(pattern).m_pText, nullptr);
+    EXPECT_NE(static_cast<const void *>(Of(pattern).m_pText), static_cast<const void *>(text.c_str()));
+    EXPECT_EQ(Of(pattern).m_pCaptures[0].begin, Of(pattern).m_pText + 1);
+    ASSERT_EQ(RE_Match(pattern.get(), W(u"xyz").c_str()), REE_NOMATCH);
+    EXPECT_EQ(Of(pattern).m_matched, 0);
+    EXPECT_EQ(Of(pattern).m_pText, nullptr);
+    EXPECT_EQ(Of(pattern).m_pCaptures, nullptr);
+}
+
+TEST_F(HandleResults, APatternWithoutGroupsStillGetsACaptureBlock) {
+    host::PatternPtr pattern(RE_NewPattern(W(u"b").c_str()));
+    ASSERT_TRUE(pattern);
+    host.mallocSizes.clear();
+    ASSERT_EQ(RE_Match(pattern.get(), W(u"ab").c_str()), REE_MATCH);
+    EXPECT_EQ(Of(pattern).m_matched, 1);
+    EXPECT_NE(Of(pattern).m_pCaptures, nullptr);
+    // The capture array of no pairs asks for one byte behind its header.
+    EXPECT_NE(std::find(host.mallocSizes.begin(), host.mallocSizes.end(), size_t{9}), host.mallocSizes.end());
 }
 
 }  // namespace
