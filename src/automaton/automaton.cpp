@@ -1,6 +1,8 @@
 // CAutomaton creation, destruction and capture storage; see automaton.h.
 #include "automaton/automaton.h"
 
+#include "match/existence_dfa.h"
+
 #include "util/diagnostics.h"
 #include "util/library_state.h"
 #include "util/memory.h"
@@ -17,6 +19,9 @@ CAutomaton::~CAutomaton() noexcept(false) {
     MemFree(text);
     MemFree(captures);
     MemFree(firstChars);
+    CExistenceDfa *dfa = m_pDfa;
+    m_pDfa = nullptr;
+    Delete(dfa);
     // m_nodes is destroyed after this body, with all its nodes.
 }
 

@@ -11,6 +11,8 @@
 #include "automaton/node_table.h"
 #include "regexp.h"
 
+class CExistenceDfa;
+
 // Where a group matched: [begin, end) in m_pText; both null when the group
 // took no part in the match.
 struct CapturePair {
@@ -31,6 +33,10 @@ public:
     // first-character filter of the pattern behind it (null: none).
     CForkNode *m_pSearchFork = nullptr;
     uint8_t *m_pFirstChars = nullptr;
+    // The match-or-not automaton of match/existence_dfa.h, made at the first
+    // run that can use it; m_dfaTried once that was attempted.
+    CExistenceDfa *m_pDfa = nullptr;
+    bool m_dfaTried = false;
 
     // Empty automaton with the current options word; may raise REE_NOMEMORY.
     CAutomaton();

@@ -7,6 +7,7 @@
 // own copy of the text.
 #include "automaton/automaton.h"
 #include "automaton/first_chars.h"
+#include "match/existence_dfa.h"
 #include "match/matcher.h"
 #include "util/library_state.h"
 #include "util/memory.h"
@@ -80,8 +81,15 @@ tagREE_RETCODE CAutomaton::Match(const char16_t *text) {
 
     CMatcher matcher;
     try {
-        matcher.Start(m_pText, length, *this);
-        if (Run(matcher, *this) == NOT_ACCEPTED) {
+        if (!(options & RE_OPT_IGNORECASE) && !m_dfaTried) {
+            m_dfaTried = true;
+            m_pDfa = CExistenceDfa::Create(*this);
+        }
+        bool possible = !m_pDfa || (options & RE_OPT_IGNORECASE) ||
+                        m_pDfa->Run(m_pText) != CExistenceDfa::NO_MATCH;
+        if (possible)
+            matcher.Start(m_pText, length, *this);
+        if (!possible || Run(matcher, *this) == NOT_ACCEPTED) {
             char16_t *copy = m_pText;
             m_pText = nullptr;
             MemFree(copy);

@@ -50,6 +50,8 @@ TEST_F(HostileWorkTest, RunAllocationsDoNotGrowWithTheText) {
         RE_SetOptions(c.options);
         host::PatternPtr compiled = Compile(c.pattern);
         ASSERT_NE(compiled, nullptr);
+        // A first run may build what the handle keeps for later runs.
+        Match(compiled.get(), Repeat(c.unit, 10));
         long blocks[2];
         REE_RETCODE results[2];
         for (int scale = 0; scale < 2; ++scale) {

@@ -1,0 +1,314 @@
+// The existence DFA: character classes, consuming positions, and the lazy
+// construction of states; see existence_dfa.h.
+#include "match/existence_dfa.h"
+
+#include <algorithm>
+
+#include "util/memory.h"
+
+namespace {
+
+// FNV-1a over the items of a gathered state.
+uint32_t HashItems(const GrowArray<uint32_t> &a, const GrowArray<uint32_t> &b) {
+    uint32_t hash = 2166136261u;
+    auto mix = [&hash](uint32_t v) { hash = (hash ^ v) * 16777619u; };
+    for (size_t i = 0; i < a.Size(); ++i)
+        mix(a[i]);
+    mix(0xFFFFFFFFu);
+    for (size_t i = 0; i < b.Size(); ++i)
+        mix(b[i]);
+    return hash;
+}
+
+void Sort(GrowArray<uint32_t> &items) {
+    if (items.Size() > 1)
+        std::sort(&items[0], &items[0] + items.Size());
+}
+
+}  // namespace
+
+CExistenceDfa::CExistenceDfa(const CAutomaton &automaton)
+    : m_nodeCount(automaton.m_nodes.GetCount()),
+      m_startNode(static_cast<uint32_t>(automaton.m_nodes.GetStart()->m_index)),
+      m_automaton(automaton) {}
+
+CExistenceDfa::~CExistenceDfa() noexcept(false) {}
+
+CExistenceDfa *CExistenceDfa::Create(const CAutomaton &automaton) {
+    CExistenceDfa *dfa = New<CExistenceDfa>(automaton);
+    try {
+        dfa->BuildClasses(automaton);
+        if (dfa->m_classCount > kMaxClasses || !dfa->BuildPositions(automaton)) {
+            Delete(dfa);
+            return nullptr;
+        }
+        int32_t *hash = dfa->m_hash.Extend(2 * kMaxStates);
+        std::fill(hash, hash + 2 * kMaxStates, kUnknown);
+    } catch (...) {
+        Delete(dfa);
+        throw;
+    }
+    return dfa;
+}
+
+void CExistenceDfa::BuildClasses(const CAutomaton &automaton) {
+    // Every character that some node names, and line feed, which '.' refuses.
+    GrowArray<uint8_t> named;
+    uint8_t *bits = named.Extend(65536 / 8);
+    std::fill(bits, bits + 65536 / 8, 0);
+    auto name = [bits](char16_t c) { bits[c >> 3] |= static_cast<uint8_t>(1u << (c & 7)); };
+    name(u'\n');
+    const CNodeTable &nodes = automaton.m_nodes;
+    for (uint32_t i = 0; i < nodes.GetCount(); ++i) {
+        const CNode *node = nodes.m_ppNodes[i];
+        if (auto *ch = dynamic_cast<const CCharNode *>(node))
+            name(ch->m_ch);
+        else if (auto *str = dynamic_cast<const CStringNode *>(node))
+            for (const char16_t *s = str->m_pStr; *s; ++s)
+                name(*s);
+    }
+    for (uint32_t c = 1; c < 65536; ++c) {
+        if (!(bits[c >> 3] & (1u << (c & 7))))
+            continue;
+        if (m_classCount == kMaxClasses) {
+            m_classCount = kMaxClasses + 1;  // too many: no DFA
+            return;
+        }
+        uint16_t cls = static_cast<uint16_t>(m_classCount++);
+        if (c < 256) {
+            m_lowClass[c] = cls;
+        } else {
+            m_highChars.Push(static_cast<char16_t>(c));
+            m_highClass.Push(cls);
+        }
+    }
+}
+
+uint32_t CExistenceDfa::ClassOf(char16_t c) const {
+    if (c < 256)
+        return m_lowClass[c];
+    size_t low = 0, high = m_highChars.Size();
+    while (low < high) {
+        size_t middle = (low + high) / 2;
+        if (m_highChars[middle] < c)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low < m_highChars.Size() && m_highChars[low] == c ? m_highClass[low] : 0;
+}
+
+bool CExistenceDfa::Accepts(uint32_t position, char16_t c) const {
+    const CNode *node = m_automaton.m_nodes.m_ppNodes[m_positionNode[position] - 1];
+    if (dynamic_cast<const CAnyNode *>(node))
+        return c != 0 && c != u'\n';
+    if (auto *ch = dynamic_cast<const CCharNode *>(node))
+        return c == ch->m_ch;
+    if (auto *lits = dynamic_cast<const CLitsNode *>(node))
+        return c == lits->m_pStr[position - m_firstPosition[m_positionNode[position]]];
+    if (auto *set = dynamic_cast<const CInclSetNode *>(node))
+        return set->Contains(c);
+    return !static_cast<const CExclSetNode *>(node)->Contains(c);
+}
+
+bool CExistenceDfa::BuildPositions(const CAutomaton &automaton) {
+    const CNodeTable &nodes = automaton.m_nodes;
+    size_t slots = size_t(m_nodeCount) + 1;
+    m_kind.Extend(slots);
+    m_next.Extend(slots);
+    m_alt.Extend(slots);
+    m_firstPosition.Extend(slots);
+    auto indexOf = [](const CNode *node) { return node ? static_cast<uint32_t>(node->m_index) : 0u; };
+    for (uint32_t i = 1; i <= m_nodeCount; ++i) {
+        const CNode *node = nodes.m_ppNodes[i - 1];
+        m_next[i] = indexOf(node->m_pNext);
+        m_alt[i] = 0;
+        m_firstPosition[i] = 0;
+        if (auto *fork = dynamic_cast<const CForkNode *>(node)) {
+            m_kind[i] = FORK;
+            m_alt[i] = indexOf(fork->m_pAlt);
+        } else if (node->IsBol()) {
+            m_kind[i] = BOL;
+        } else if (dynamic_cast<const CEolNode *>(node)) {
+            m_kind[i] = EOL;
+        } else if (node->OwnLength() == 0) {
+            m_kind[i] = PASS;
+        } else {
+            m_kind[i] = CONSUMER;
+            m_firstPosition[i] = static_cast<uint32_t>(m_positionNode.Size());
+            int length = node->OwnLength();
+            for (int k = 0; k < length; ++k) {
+                m_positionNode.Push(i);
+                m_positionLast.Push(k == length - 1);
+            }
+        }
+    }
+    // The acceptance bit of each position for each class, tested on the
+    // class's characters: its own, or for class 0 one that no node names.
+    char16_t other = 1;
+    while (ClassOf(other) != 0)
+        ++other;
+    m_acceptWords = (m_classCount + 31) / 32;
+    size_t positions = m_positionNode.Size();
+    if (positions * m_acceptWords > kMaxAcceptWords)
+        return false;
+    uint32_t *accepts = m_accepts.Extend(positions * m_acceptWords);
+    std::fill(accepts, accepts + positions * m_acceptWords, 0u);
+    for (size_t p = 0; p < positions; ++p) {
+        auto set = [&](uint32_t cls, char16_t c) {
+            if (Accepts(static_cast<uint32_t>(p), c))
+                accepts[p * m_acceptWords + cls / 32] |= 1u << (cls % 32);
+        };
+        set(0, other);
+        for (uint32_t c = 1; c < 256; ++c)
+            if (m_lowClass[c])
+                set(m_lowClass[c], static_cast<char16_t>(c));
+        for (size_t h = 0; h < m_highChars.Size(); ++h)
+            set(m_highClass[h], m_highChars[h]);
+    }
+    uint32_t *mark = m_mark.Extend(slots + positions);
+    std::fill(mark, mark + slots + positions, 0u);
+    return true;
+}
+
+void CExistenceDfa::AddPosition(uint32_t position) {
+    uint32_t &mark = m_mark[m_nodeCount + 1 + position];
+    if (mark != m_stamp) {
+        mark = m_stamp;
+        m_gathered.Push(position);
+    }
+}
+
+bool CExistenceDfa::Close(uint32_t from, bool atStart, bool atEnd) {
+    m_todo.Clear();
+    m_todo.Push(from);
+    while (m_todo.Size() > 0) {
+        uint32_t node = m_todo.Pop();
+        if (node == 0)
+            return false;
+        if (m_mark[node] == m_stamp)
+            continue;
+        m_mark[node] = m_stamp;
+        switch (m_kind[node]) {
+        case PASS:
+            m_todo.Push(m_next[node]);
+            break;
+        case FORK:
+            m_todo.Push(m_alt[node]);
+            m_todo.Push(m_next[node]);
+            break;
+        case BOL:
+            if (atStart)
+                m_todo.Push(m_next[node]);
+            break;
+        case EOL:
+            if (atEnd)
+                m_todo.Push(m_next[node]);
+            else
+                m_gatheredAnchors.Push(node);
+            break;
+        default:
+            AddPosition(m_firstPosition[node]);
+        }
+    }
+    return true;
+}
+
+int32_t CExistenceDfa::Intern() {
+    Sort(m_gathered);
+    Sort(m_gatheredAnchors);
+    uint32_t positions = static_cast<uint32_t>(m_gathered.Size());
+    uint32_t anchors = static_cast<uint32_t>(m_gatheredAnchors.Size());
+    size_t slot = HashItems(m_gathered, m_gatheredAnchors) & (2 * kMaxStates - 1);
+    for (;; slot = (slot + 1) & (2 * kMaxStates - 1)) {
+        int32_t candidate = m_hash[slot];
+        if (candidate == kUnknown)
+            break;
+        const State &state = m_states[static_cast<size_t>(candidate)];
+        if (state.positions != positions || state.anchors != anchors)
+            continue;
+        const uint32_t *items = &m_items[0] + state.firstItem;
+        if (std::equal(items, items + positions, &m_gathered[0]) &&
+            std::equal(items + positions, items + positions + anchors, &m_gatheredAnchors[0]))
+            return candidate;
+    }
+    if (m_states.Size() == kMaxStates) {
+        m_full = true;
+        return kDeclined;
+    }
+    // Reserve first, record last: a failed allocation leaves no half state.
+    State state = {m_items.Size(), m_transitions.Size(), positions, anchors, -1};
+    uint32_t *items = m_items.Extend(positions + anchors);
+    std::copy(&m_gathered[0], &m_gathered[0] + positions, items);
+    std::copy(&m_gatheredAnchors[0], &m_gatheredAnchors[0] + anchors, items + positions);
+    int32_t *transitions = m_transitions.Extend(m_classCount);
+    std::fill(transitions, transitions + m_classCount, kUnknown);
+    m_states.Push(state);
+    int32_t number = static_cast<int32_t>(m_states.Size() - 1);
+    m_hash[slot] = number;
+    return number;
+}
+
+int32_t CExistenceDfa::Step(int32_t from, uint32_t cls) {
+    ++m_stamp;
+    m_gathered.Clear();
+    m_gatheredAnchors.Clear();
+    const State state = m_states[static_cast<size_t>(from)];
+    for (uint32_t i = 0; i < state.positions; ++i) {
+        uint32_t position = m_items[state.firstItem + i];
+        if (!(m_accepts[position * m_acceptWords + cls / 32] & (1u << (cls % 32))))
+            continue;
+        if (!m_positionLast[position])
+            AddPosition(position + 1);
+        else if (!Close(m_next[m_positionNode[position]], false, false))
+            return kAccepted;
+    }
+    return Intern();
+}
+
+bool CExistenceDfa::AcceptsAtEnd(int32_t number, bool atStart) {
+    State &state = m_states[static_cast<size_t>(number)];
+    if (!atStart && state.acceptsAtEnd >= 0)
+        return state.acceptsAtEnd != 0;
+    ++m_stamp;
+    bool accepts = false;
+    for (uint32_t i = 0; i < state.anchors && !accepts; ++i) {
+        uint32_t anchor = m_items[state.firstItem + state.positions + i];
+        accepts = !Close(m_next[anchor], atStart, true);
+    }
+    if (!atStart)
+        m_states[static_cast<size_t>(number)].acceptsAtEnd = accepts;
+    return accepts;
+}
+
+CExistenceDfa::Answer CExistenceDfa::Run(const char16_t *text) {
+    if (m_full)
+        return DECLINED;
+    if (m_start == kUnknown) {
+        ++m_stamp;
+        m_gathered.Clear();
+        m_gatheredAnchors.Clear();
+        m_start = Close(m_startNode, true, false) ? Intern() : kAccepted;
+    }
+    if (m_start < 0)
+        return m_start == kAccepted ? MATCH : DECLINED;
+    int32_t current = m_start;
+    const char16_t *p = text;
+    for (; *p; ++p) {
+        size_t entry = m_states[static_cast<size_t>(current)].firstTransition + ClassOf(*p);
+        int32_t next = m_transitions[entry];
+        if (next == kUnknown) {
+            next = Step(current, ClassOf(*p));
+            if (next == kDeclined)
+                return DECLINED;
+            m_transitions[entry] = next;
+        }
+        if (next == kAccepted)
+            return MATCH;
+        current = next;
+        const State &state = m_states[static_cast<size_t>(current)];
+        if (state.positions == 0 && state.anchors == 0)
+            return NO_MATCH;
+    }
+    return AcceptsAtEnd(current, p == text) ? MATCH : NO_MATCH;
+}

@@ -1,0 +1,112 @@
+// A lazily built deterministic automaton that answers one question about a
+// text: does the pattern match it at all? A run that answers no needs no
+// match states, so a host that searches many lines, most of them without a
+// match, pays one table step per character for those lines. Only the full
+// run can say which match wins and where its groups are, so a yes is
+// followed by it.
+//
+// A DFA state is the set of the automaton's consuming positions that are
+// alive after the characters read so far (a literal string has one
+// position per character), with the end anchors passed on the way, kept
+// for the test at the end of the text. Characters are mapped to classes:
+// each character the pattern names has a class of its own, all others
+// share class 0. States and their transitions are cached across runs, up to
+// a fixed number of states; once that is reached the DFA declines and the
+// full run answers. Comparisons are exact: the DFA is used only without
+// Ignore Case, so the host's foldcase sees the same calls as without it.
+#ifndef REGEXP_MATCH_EXISTENCE_DFA_H
+#define REGEXP_MATCH_EXISTENCE_DFA_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "automaton/automaton.h"
+#include "util/grow_array.h"
+
+class CExistenceDfa {
+public:
+    enum Answer { NO_MATCH = 0, MATCH = 1, DECLINED = 2 };
+
+    // The DFA of a finished automaton, or null when its character classes or
+    // positions would be too many.
+    static CExistenceDfa *Create(const CAutomaton &automaton);
+
+    explicit CExistenceDfa(const CAutomaton &automaton);
+    ~CExistenceDfa() noexcept(false);
+    CExistenceDfa(const CExistenceDfa &) = delete;
+    CExistenceDfa &operator=(const CExistenceDfa &) = delete;
+
+    Answer Run(const char16_t *text);
+
+private:
+    enum NodeKind : uint8_t { PASS, FORK, BOL, EOL, CONSUMER };
+    struct State {
+        size_t firstItem;        // positions, then end anchors, in m_items
+        size_t firstTransition;  // m_classCount entries in m_transitions
+        uint32_t positions;
+        uint32_t anchors;
+        int32_t acceptsAtEnd;  // -1 until tested
+    };
+    // Transition values besides state numbers.
+    static constexpr int32_t kUnknown = -1;
+    static constexpr int32_t kAccepted = -2;
+    static constexpr int32_t kDeclined = -3;
+    static constexpr int32_t kMaxStates = 2048;
+    static constexpr uint32_t kMaxClasses = 256;
+    // Most words of the position-by-class acceptance bits (4 MB).
+    static constexpr size_t kMaxAcceptWords = size_t(1) << 20;
+
+    void BuildClasses(const CAutomaton &automaton);
+    // False when the acceptance bits would pass kMaxAcceptWords.
+    bool BuildPositions(const CAutomaton &automaton);
+    uint32_t ClassOf(char16_t c) const;
+    bool Accepts(uint32_t position, char16_t c) const;
+    void AddPosition(uint32_t position);
+
+    // Adds what node leads to without consuming; false when it reaches
+    // acceptance. atStart lets '^' pass, atEnd lets '$' pass (else '$' is
+    // recorded as an anchor).
+    bool Close(uint32_t node, bool atStart, bool atEnd);
+    // Interns the gathered set; returns its state number.
+    int32_t Intern();
+    int32_t Step(int32_t state, uint32_t cls);
+    bool AcceptsAtEnd(int32_t state, bool atStart);
+
+    uint32_t m_nodeCount;
+    uint32_t m_startNode;
+    uint32_t m_classCount = 1;
+    int32_t m_start = kUnknown;
+    bool m_full = false;
+
+    // Per node index (0: acceptance).
+    GrowArray<uint8_t> m_kind;
+    GrowArray<uint32_t> m_next;
+    GrowArray<uint32_t> m_alt;
+    GrowArray<uint32_t> m_firstPosition;
+    // Per consuming position: its node, and whether it is the node's last
+    // character (then its successor is the node's m_pNext, else the next
+    // position). m_accepts: one bit per class.
+    GrowArray<uint32_t> m_positionNode;
+    GrowArray<uint8_t> m_positionLast;
+    GrowArray<uint32_t> m_accepts;
+    uint32_t m_acceptWords = 0;
+
+    const CAutomaton &m_automaton;
+    uint16_t m_lowClass[256] = {};
+    GrowArray<char16_t> m_highChars;  // ascending, each with m_highClass
+    GrowArray<uint16_t> m_highClass;
+
+    GrowArray<State> m_states;
+    GrowArray<uint32_t> m_items;
+    GrowArray<int32_t> m_transitions;
+    GrowArray<int32_t> m_hash;  // 2 * kMaxStates slots, open addressing, kUnknown: free
+
+    // Work areas of Close and Intern.
+    GrowArray<uint32_t> m_mark;  // per node and per position: stamp of the last gathering
+    uint32_t m_stamp = 0;
+    GrowArray<uint32_t> m_todo;
+    GrowArray<uint32_t> m_gathered;  // positions
+    GrowArray<uint32_t> m_gatheredAnchors;
+};
+
+#endif
