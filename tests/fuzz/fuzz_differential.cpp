@@ -27,6 +27,28 @@ using host::RString;
 // Longer patterns and texts add little and make the backtracker slow.
 const size_t kMaxPatternLength = 64;
 const size_t kMaxTextLength = 64;
+// Searches the backtracker cannot finish in this many steps are skipped,
+// and so are patterns whose numbers multiply to more than kMaxCopies (bounds,
+// nested or not, that make tens of thousands of nodes): both slow the fuzzer
+// down without being more likely to disagree.
+const size_t kReferenceSteps = 20000;
+const uint64_t kMaxCopies = 4000;
+
+bool ManyCopies(const RString &pattern) {
+    uint64_t product = 1, number = 0;
+    for (RE_WCHAR c : pattern) {
+        if (c >= '0' && c <= '9') {
+            number = number * 10 + (c - '0');
+            if (number > kMaxCopies)
+                return true;
+            continue;
+        }
+        if (number > 1 && (product *= number) > kMaxCopies)
+            return true;
+        number = 0;
+    }
+    return number > 1 && product * number > kMaxCopies;
+}
 
 [[noreturn]] void Disagree(const RString &pattern, const RString &text, const std::string &what) {
     std::fprintf(stderr, "fuzz_differential: pattern \"%s\", text \"%s\": %s\n", host::Utf8(pattern).c_str(),
@@ -66,7 +88,7 @@ void Compare(FuzzInput &input) {
         syntax.word = U16(word), syntax.digit = U16(digit), syntax.lower = U16(lower), syntax.upper = U16(upper);
     }
     RString pattern = input.Next(), text = input.Next();
-    if (pattern.size() > kMaxPatternLength || text.size() > kMaxTextLength)
+    if (pattern.size() > kMaxPatternLength || text.size() > kMaxTextLength || ManyCopies(pattern))
         return;
 
     host::Host::Get().log.clear();
@@ -89,7 +111,7 @@ void Compare(FuzzInput &input) {
     reference::Fold fold;
     if (flags & 0x1)
         fold = [](uint32_t c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
-    reference::Result want = reference::MatchReference(expected, U16(text), fold);
+    reference::Result want = reference::MatchReference(expected, U16(text), fold, kReferenceSteps);
     if (want.outcome != reference::Result::TooLong) {
         REE_RETCODE got = RE_Match(handle, text.c_str());
         bool matched = want.outcome == reference::Result::Match;
