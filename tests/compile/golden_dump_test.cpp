@@ -55,6 +55,15 @@ const std::vector<Golden> &GoldenDumps() {
              Node(2, 4, 1, Char("F")) + Node(3, 0, 0, kJoin) + Node(4, 2, 0, Fork(0, kNext)) +
              SearchPrefix(4, 1, 31)},
 
+        {"a quantifier takes an escaped last character back", u"ab\\*+", 0,
+         Flags("Default", 6) + Node(1, 2, 3, Lits("ab")) + Node(2, 4, 1, Char("*")) + Node(3, 0, 0, kJoin) +
+             Node(4, 2, 0, Fork(0, kNext)) + SearchPrefix(4, 1, 3)},
+        {"a run of two cut by a quantifier leaves a single character", u"a\\x0041+", 0,
+         Flags("Default", 6) + Node(1, 2, 2, Char("a")) + Node(2, 4, 1, Char("A")) + Node(3, 0, 0, kJoin) +
+             Node(4, 2, 0, Fork(0, kNext)) + SearchPrefix(4, 1, 2)},
+        {"bounds cut a run too", u"ab{2}", 0,
+         Flags("Default", 5) + Node(1, 2, 3, Char("a")) + Node(2, 3, 2, Char("b")) + Node(3, 0, 1, Char("b")) +
+             SearchPrefix(3, 1, 3)},
         // Escapes: control letters, hexadecimal characters, letters for themselves.
         {"control letters", u"\\t\\n\\r\\f\\b\\a\\e", 0,
          Flags("Default", 3) + Node(1, 0, 7, Lits("\\t\\n\\r\\x000C\\x0008\\a\\e")) + SearchPrefix(1, 1, 7)},
@@ -84,6 +93,12 @@ const std::vector<Golden> &GoldenDumps() {
         {"Exact Match behind alternatives: the join leads to the anchor", u"a|b", RE_OPT_EXACTMATCH,
          Flags("Exact Match", 4) + Node(1, 5, 1, Char("a")) + Node(2, 5, 0, kJoin) + Node(3, 5, 1, Char("b")) +
              Node(4, 1, 1, Fork(3, kNone)) + Node(5, 0, 0, kEol)},
+        {"Exact Match behind a star: the loop's way out is the anchor", u"a*", RE_OPT_EXACTMATCH,
+         Flags("Exact Match", 3) + Node(1, 3, 1, Char("a")) + Node(2, 4, 0, kJoin) + Node(3, 1, 0, Fork(4, kNext)) +
+             Node(4, 0, 0, kEol)},
+        {"Exact Match behind an empty first alternative", u"|a", RE_OPT_EXACTMATCH,
+         Flags("Exact Match", 3) + Node(1, 4, 0, kJoin) + Node(2, 4, 1, Char("a")) + Node(3, 4, 0, Fork(2, kNone)) +
+             Node(4, 0, 0, kEol)},
         {"Exact Match with a start anchor", u"^a", RE_OPT_EXACTMATCH,
          Flags("Exact Match", 1) + Node(1, 2, 1, kBol) + Node(2, 3, 1, Char("a")) + Node(3, 0, 0, kEol)},
         {"Ignore Case is only recorded", u"a", RE_OPT_IGNORECASE,
@@ -245,6 +260,7 @@ TEST_F(GoldenDumpTest, EquivalentFormsCompileAlike) {
         {u"a{0,1}", u"a?"},       {u"a{2,32767}", u"a{2,}"}, {u"a{1,}", u"a+"},
         {u"a{003}", u"a{3}"},     {u"\\X0041", u"A"},        {u"[a-a]", u"[a]"},
         {u"\\x00411", u"A1"},     {u"a{0,}?", u"a*?"},       {u"a{0,1}?", u"a??"},
+        {u"a{2}?", u"a{2}"},      {u"a{3,3}", u"a{3}"},
     };
     for (const Same &same : cases) {
         SCOPED_TRACE(host::Utf8(W(same.pattern)));
