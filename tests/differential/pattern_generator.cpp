@@ -289,6 +289,12 @@ Case PatternGenerator::Next() {
     while (c.pattern.empty());
     if (m_options.malformed && Chance(8)) c.pattern = Damage(c.pattern);
     for (int i = 0; i < 6; ++i) c.texts.push_back(i % 2 ? Near(c.pattern) : Text());
+    if (Chance(5)) {  // a long text: many pieces, some of them lines of their own
+        std::u16string text;
+        for (int piece = 0; piece < 30; ++piece)
+            text += (Chance(50) ? Near(c.pattern) : Text()) + (Chance(20) ? u"\n" : u"");
+        c.texts.push_back(text);
+    }
     c.ignoreCase = Chance(25);
     if (m_options.oddFold && Chance(30)) c.fold = FoldKind::Odd;
     return c;
