@@ -61,6 +61,21 @@ TEST_F(SyntaxConfigTest, AClassLetterInTheListIsALiteralWhenEscaped) {
                   Node(3, 1, 0, Fork(0, "LOOP_NONE")) + SearchPrefix(3, 3, 0));
 }
 
+// A character that stands at several positions plays all their roles, each
+// where the parser asks for it: an atom's first character is tested for the
+// alternation before the literal run takes it as an ordinary range
+// character, and an atom is chosen before a quantifier is read.
+TEST_F(SyntaxConfigTest, ARepeatedCharacterPlaysEachOfItsRoles) {
+    ASSERT_EQ(RE_SetSpecialChars(RE_TEXT("^$\\.[|]*+?(){}|")), REE_OK);
+    EXPECT_EQ(DumpOf(W(u"a|b")), Flags("Default", 3) + Node(1, 0, 3, Lits("a|b")) + SearchPrefix(1, 1, 3));
+    EXPECT_EQ(DumpOf(W(u"|b")), Flags("Default", 5) + Node(1, 0, 0, kJoin) + Node(2, 0, 1, Char("b")) +
+                                    Node(3, 0, 0, Fork(2, "LOOP_NONE")) + SearchPrefix(3, 3, 0));
+    ASSERT_EQ(RE_SetSpecialChars(RE_TEXT("^$\\#[-]#+?(){}|")), REE_OK);
+    EXPECT_EQ(DumpOf(W(u"##")), Flags("Default", 5) + Node(1, 3, 1, kAny) + Node(2, 0, 0, kJoin) +
+                                    Node(3, 1, 0, Fork(0, "LOOP_NEXT")) + SearchPrefix(3, 3, 0));
+    EXPECT_EQ(DumpOf(W(u"a*")), Flags("Default", 3) + Node(1, 0, 2, Lits("a*")) + SearchPrefix(1, 1, 2));
+}
+
 TEST_F(SyntaxConfigTest, PatternsCompiledBeforeAChangeKeepTheirSyntax) {
     PatternPtr before = Compile(u"a.c");
     ASSERT_EQ(RE_SetSpecialChars(RE_TEXT("^$\\#[-]*+?(){}|")), REE_OK);
