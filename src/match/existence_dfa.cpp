@@ -84,9 +84,7 @@ void CExistenceDfa::BuildClasses(const CAutomaton &automaton) {
     }
 }
 
-uint32_t CExistenceDfa::ClassOf(char16_t c) const {
-    if (c < 256)
-        return m_lowClass[c];
+uint32_t CExistenceDfa::HighClassOf(char16_t c) const {
     size_t low = 0, high = m_highChars.Size();
     while (low < high) {
         size_t middle = (low + high) / 2;
@@ -215,45 +213,48 @@ bool CExistenceDfa::Close(uint32_t from, bool atStart, bool atEnd) {
 }
 
 int32_t CExistenceDfa::Intern() {
+    if (m_gathered.Size() == 0 && m_gatheredAnchors.Size() == 0)
+        return kDead;
     Sort(m_gathered);
     Sort(m_gatheredAnchors);
     uint32_t positions = static_cast<uint32_t>(m_gathered.Size());
     uint32_t anchors = static_cast<uint32_t>(m_gatheredAnchors.Size());
     size_t slot = HashItems(m_gathered, m_gatheredAnchors) & (2 * kMaxStates - 1);
     for (;; slot = (slot + 1) & (2 * kMaxStates - 1)) {
-        int32_t candidate = m_hash[slot];
-        if (candidate == kUnknown)
+        int32_t row = m_hash[slot];
+        if (row == kUnknown)
             break;
-        const State &state = m_states[static_cast<size_t>(candidate)];
+        const State &state = m_states[static_cast<size_t>(m_transitions[row - 1])];
         if (state.positions != positions || state.anchors != anchors)
             continue;
         const uint32_t *items = &m_items[0] + state.firstItem;
         if (std::equal(items, items + positions, &m_gathered[0]) &&
             std::equal(items + positions, items + positions + anchors, &m_gatheredAnchors[0]))
-            return candidate;
+            return row;
     }
     if (m_states.Size() == kMaxStates) {
         m_full = true;
         return kDeclined;
     }
     // Reserve first, record last: a failed allocation leaves no half state.
-    State state = {m_items.Size(), m_transitions.Size(), positions, anchors, -1};
+    State state = {m_items.Size(), positions, anchors, -1};
     uint32_t *items = m_items.Extend(positions + anchors);
     std::copy(&m_gathered[0], &m_gathered[0] + positions, items);
     std::copy(&m_gatheredAnchors[0], &m_gatheredAnchors[0] + anchors, items + positions);
-    int32_t *transitions = m_transitions.Extend(m_classCount);
-    std::fill(transitions, transitions + m_classCount, kUnknown);
+    int32_t *entries = m_transitions.Extend(1 + m_classCount);
+    std::fill(entries + 1, entries + 1 + m_classCount, kUnknown);
+    entries[0] = static_cast<int32_t>(m_states.Size());
     m_states.Push(state);
-    int32_t number = static_cast<int32_t>(m_states.Size() - 1);
-    m_hash[slot] = number;
-    return number;
+    int32_t row = static_cast<int32_t>(entries + 1 - &m_transitions[0]);
+    m_hash[slot] = row;
+    return row;
 }
 
-int32_t CExistenceDfa::Step(int32_t from, uint32_t cls) {
+int32_t CExistenceDfa::Step(int32_t row, uint32_t cls) {
     ++m_stamp;
     m_gathered.Clear();
     m_gatheredAnchors.Clear();
-    const State state = m_states[static_cast<size_t>(from)];
+    const State state = m_states[static_cast<size_t>(m_transitions[row - 1])];
     for (uint32_t i = 0; i < state.positions; ++i) {
         uint32_t position = m_items[state.firstItem + i];
         if (!(m_accepts[position * m_acceptWords + cls / 32] & (1u << (cls % 32))))
@@ -266,8 +267,9 @@ int32_t CExistenceDfa::Step(int32_t from, uint32_t cls) {
     return Intern();
 }
 
-bool CExistenceDfa::AcceptsAtEnd(int32_t number, bool atStart) {
-    State &state = m_states[static_cast<size_t>(number)];
+bool CExistenceDfa::AcceptsAtEnd(int32_t row, bool atStart) {
+    size_t number = static_cast<size_t>(m_transitions[row - 1]);
+    State &state = m_states[number];
     if (!atStart && state.acceptsAtEnd >= 0)
         return state.acceptsAtEnd != 0;
     ++m_stamp;
@@ -277,7 +279,7 @@ bool CExistenceDfa::AcceptsAtEnd(int32_t number, bool atStart) {
         accepts = !Close(m_next[anchor], atStart, true);
     }
     if (!atStart)
-        m_states[static_cast<size_t>(number)].acceptsAtEnd = accepts;
+        m_states[number].acceptsAtEnd = accepts;
     return accepts;
 }
 
@@ -291,24 +293,27 @@ CExistenceDfa::Answer CExistenceDfa::Run(const char16_t *text) {
         m_start = Close(m_startNode, true, false) ? Intern() : kAccepted;
     }
     if (m_start < 0)
-        return m_start == kAccepted ? MATCH : DECLINED;
-    int32_t current = m_start;
+        return m_start == kAccepted ? MATCH : m_start == kDead ? NO_MATCH : DECLINED;
+    int32_t row = m_start;
+    const int32_t *transitions = &m_transitions[0];
     const char16_t *p = text;
     for (; *p; ++p) {
-        size_t entry = m_states[static_cast<size_t>(current)].firstTransition + ClassOf(*p);
-        int32_t next = m_transitions[entry];
-        if (next == kUnknown) {
-            next = Step(current, ClassOf(*p));
-            if (next == kDeclined)
-                return DECLINED;
-            m_transitions[entry] = next;
+        uint32_t cls = ClassOf(*p);
+        int32_t next = transitions[row + cls];
+        if (next < 0) {
+            if (next == kUnknown) {
+                next = Step(row, cls);
+                if (next == kDeclined)
+                    return DECLINED;
+                transitions = &m_transitions[0];
+                m_transitions[static_cast<size_t>(row) + cls] = next;
+            }
+            if (next == kAccepted)
+                return MATCH;
+            if (next == kDead)
+                return NO_MATCH;
         }
-        if (next == kAccepted)
-            return MATCH;
-        current = next;
-        const State &state = m_states[static_cast<size_t>(current)];
-        if (state.positions == 0 && state.anchors == 0)
-            return NO_MATCH;
+        row = next;
     }
-    return AcceptsAtEnd(current, p == text) ? MATCH : NO_MATCH;
+    return AcceptsAtEnd(row, p == text) ? MATCH : NO_MATCH;
 }

@@ -41,16 +41,18 @@ public:
 private:
     enum NodeKind : uint8_t { PASS, FORK, BOL, EOL, CONSUMER };
     struct State {
-        size_t firstItem;        // positions, then end anchors, in m_items
-        size_t firstTransition;  // m_classCount entries in m_transitions
+        size_t firstItem;  // positions, then end anchors, in m_items
         uint32_t positions;
         uint32_t anchors;
         int32_t acceptsAtEnd;  // -1 until tested
     };
-    // Transition values besides state numbers.
+    // A state's row in m_transitions: its number, then one entry per class,
+    // holding the row of the state that class leads to (the offset of its
+    // first entry), or one of these.
     static constexpr int32_t kUnknown = -1;
-    static constexpr int32_t kAccepted = -2;
-    static constexpr int32_t kDeclined = -3;
+    static constexpr int32_t kAccepted = -2;  // a match has been found
+    static constexpr int32_t kDeclined = -3;  // the state cache is full
+    static constexpr int32_t kDead = -4;      // no match can follow
     static constexpr int32_t kMaxStates = 2048;
     static constexpr uint32_t kMaxClasses = 256;
     // Most words of the position-by-class acceptance bits (4 MB).
@@ -59,7 +61,8 @@ private:
     void BuildClasses(const CAutomaton &automaton);
     // False when the acceptance bits would pass kMaxAcceptWords.
     bool BuildPositions(const CAutomaton &automaton);
-    uint32_t ClassOf(char16_t c) const;
+    uint32_t ClassOf(char16_t c) const { return c < 256 ? m_lowClass[c] : HighClassOf(c); }
+    uint32_t HighClassOf(char16_t c) const;
     bool Accepts(uint32_t position, char16_t c) const;
     void AddPosition(uint32_t position);
 
@@ -67,15 +70,15 @@ private:
     // acceptance. atStart lets '^' pass, atEnd lets '$' pass (else '$' is
     // recorded as an anchor).
     bool Close(uint32_t node, bool atStart, bool atEnd);
-    // Interns the gathered set; returns its state number.
+    // Interns the gathered set; returns its row (or kDead, kDeclined).
     int32_t Intern();
-    int32_t Step(int32_t state, uint32_t cls);
-    bool AcceptsAtEnd(int32_t state, bool atStart);
+    int32_t Step(int32_t row, uint32_t cls);
+    bool AcceptsAtEnd(int32_t row, bool atStart);
 
     uint32_t m_nodeCount;
     uint32_t m_startNode;
     uint32_t m_classCount = 1;
-    int32_t m_start = kUnknown;
+    int32_t m_start = kUnknown;  // row of the state at the text's start
     bool m_full = false;
 
     // Per node index (0: acceptance).
