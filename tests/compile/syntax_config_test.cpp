@@ -91,6 +91,16 @@ TEST_F(SyntaxConfigTest, TheSpecialCharactersSurviveCloseAndInit) {
     EXPECT_EQ(DumpOf(W(u"#")), Flags("Default", 3) + Node(1, 0, 1, kAny) + SearchPrefix(1, 1, 1));
 }
 
+TEST_F(SyntaxConfigTest, ARefusedListChangesNothing) {
+    ASSERT_EQ(RE_Close(), REE_OK);
+    EXPECT_EQ(RE_SetSpecialChars(RE_TEXT("^$\\#[-]*+?(){}|")), REE_NULLCALLBACK);
+    RE_CALLBACKS table = host.Callbacks();
+    ASSERT_EQ(RE_Init(&table), REE_OK);
+    EXPECT_EQ(RE_SetSpecialChars(RE_TEXT("^$\\#[-]*+?(){}")), REE_BADPARAM);
+    EXPECT_EQ(DumpOf(W(u"#.")),
+              Flags("Default", 4) + Node(1, 2, 2, Char("#")) + Node(2, 0, 1, kAny) + SearchPrefix(2, 1, 2));
+}
+
 TEST_F(SyntaxConfigTest, AClassChangeReachesOnlyLaterPatterns) {
     PatternPtr before = Compile(u"^\\d+$");
     ASSERT_EQ(RE_SetDigitChars(RE_TEXT("01")), REE_OK);

@@ -1,6 +1,7 @@
 // Black-box tests of the export frame and the set-up calls: RE_Init with its
 // embedded RE_Close, RE_Close, RE_GetLastError, RE_SetOptions, the entry
 // traces, the last error, and the uninitialised state.
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -166,6 +167,26 @@ TEST_F(FrameTest, SecondInitRestoresTheDefaultClassesThroughTheNewTable) {
     EXPECT_EQ(host.LiveBlocks(), 0u);
     EXPECT_EQ(host.freeCalls - freesBefore, 2);
     EXPECT_EQ(host.log, (std::vector<LogLine>{kCloseTrace, kInitTrace}));
+}
+
+// The embedded RE_Close may fail part-way (here the host's free throws while
+// a replaced class goes back); RE_Init installs the table and succeeds all
+// the same.
+TEST_F(FrameTest, InitSucceedsWhenItsEmbeddedCloseFails) {
+    ASSERT_EQ(RE_Init(&table), REE_OK);
+    ASSERT_EQ(RE_SetWordChars(RE_TEXT("abc")), REE_OK);
+    ASSERT_EQ(host.LiveBlocks(), 1u);
+    void *kept = host.live.begin()->first;
+    host.log.clear();
+    host.freeFault.ThrowAt(1);
+    EXPECT_EQ(RE_Init(&table), REE_OK);
+    EXPECT_EQ(RE_GetLastError(), REE_OK);
+    EXPECT_EQ(host.log, (std::vector<LogLine>{kCloseTrace, kInitTrace}));
+    EXPECT_EQ(RE_SetDigitChars(RE_TEXT("01")), REE_OK);  // installed and working
+    // The block whose free threw is still the host's.
+    ASSERT_EQ(host.live.count(kept), 1u);
+    host.live.erase(kept);
+    std::free(kept);
 }
 
 TEST_F(FrameTest, CloseTracesRestoresTheClassesAndUninstalls) {
