@@ -63,6 +63,13 @@ std::vector<Workload> Build() {
         w.push_back(Make("nested_" + ns, "pathological", "'(x+x+)+y' on 'x' x " + ns, "(x+x+)+y", Kind::Calls,
                          One(RepeatChar(u'x', n))));
     }
+    // The same with a 'y' in the text, so that no engine can answer from
+    // the absence of the 'y' that every match needs.
+    for (int n : {10, 20, 30}) {
+        std::string ns = std::to_string(n);
+        w.push_back(Make("nested_y_" + ns, "pathological", "'(x+x+)+y' on 'x' x " + ns + " then 'zy'", "(x+x+)+y",
+                         Kind::Calls, One(RepeatChar(u'x', n) + u"zy")));
+    }
 
     auto noText = std::make_shared<const std::vector<Text>>();
     for (int n : {10, 100, 1000, 10000, 30000}) {
