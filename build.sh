@@ -77,13 +77,15 @@ test_all() {
   failed "sanitizer build" || ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
     UBSAN_OPTIONS=print_stacktrace=1 step "sanitizer tests" run_ctest "$dir/sanitize"
 
+  # Without Wine the DLL is still built and its tables checked; the programs
+  # that would run under Wine are registered as disabled tests.
   local windows_skipped=""
   if ! command -v i686-w64-mingw32-g++ >/dev/null; then
-    windows_skipped="the cross compiler i686-w64-mingw32-g++ is not installed"
+    windows_skipped="Windows part: the cross compiler i686-w64-mingw32-g++ is not installed"
   elif ! command -v wine >/dev/null; then
-    windows_skipped="Wine is not installed"
+    windows_skipped="Windows programs under Wine: Wine is not installed"
   fi
-  if [ -z "$windows_skipped" ]; then
+  if command -v i686-w64-mingw32-g++ >/dev/null; then
     step "Windows build" configure_and_build "$dir/windows" "${windows[@]}"
     failed "Windows build" || step "Windows tests under Wine" run_ctest "$dir/windows"
     step "Windows build, shared libgcc" configure_and_build "$dir/windows-shared-libgcc" \
@@ -99,7 +101,7 @@ test_all() {
   say "summary (the native tests follow)"
   printf '%s\n' "${report[@]}"
   if [ -n "$windows_skipped" ]; then
-    echo "SKIPPED        Windows part: $windows_skipped (scripts/install-deps.sh installs it)"
+    echo "SKIPPED        $windows_skipped (scripts/install-deps.sh installs it)"
   fi
   failed "native build" || step "native tests" run_ctest "$dir/native"
   if [ ${#failures[@]} -ne 0 ]; then
