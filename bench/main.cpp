@@ -201,9 +201,10 @@ int main(int argc, char** argv) {
         std::snprintf(key, sizeof key, "workload_%03d", index++);
         benchmark::AddCustomContext(key, w.name + "\t" + w.section + "\t" + w.title);
         for (const EngineInfo& info : Engines())
+            // Process CPU time, not wall time: the figures then hold also
+            // on a machine busy with other work.
             benchmark::RegisterBenchmark((w.name + "/" + info.name).c_str(), Run, &w, &info)
-                ->Unit(benchmark::kMicrosecond)
-                ->UseRealTime();
+                ->Unit(benchmark::kMicrosecond);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -135,7 +135,8 @@ def write_report(args, context, figures, baseline):
     names = workloads(context)
     out = ["# Benchmarks", "",
            "Written by `bench/run.sh`; do not edit by hand. Every figure is the median of "
-           f"{args.repetitions} repetitions, all engines measured side by side in one run on this machine:", ""]
+           f"{args.repetitions} repetitions of CPU time (not wall time), all engines measured side by side in "
+           "one run on this machine:", ""]
     out += machine(context)
     out += ["",
             "Each engine is used the way its users use it, on the same text converted once, before "
