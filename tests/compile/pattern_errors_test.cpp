@@ -149,6 +149,11 @@ TEST_F(PatternErrorTest, AutomataAreCappedInSize) {
         SCOPED_TRACE(host::Utf8(pattern));
         ExpectRefused(pattern, REE_NOMEMORY, kNoMemory, RE_LOG_INTERNAL);
     }
+    // The copies are counted before they are made: the refusal comes right
+    // after the first copy of the group, not at the cap.
+    host.mallocCalls = 0;
+    ExpectRefused(W(u"((a{1000}){1000}){1000}"), REE_NOMEMORY, kNoMemory, RE_LOG_INTERNAL);
+    EXPECT_LT(host.mallocCalls, 1500);
 }
 
 TEST_F(PatternErrorTest, MoreGroupsThanNumbersAreRefused) {
