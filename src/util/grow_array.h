@@ -23,6 +23,10 @@ public:
     ~GrowArray() noexcept(false) { MemFree(m_items); }
 
     size_t Size() const { return m_size; }
+    // The first element; null while nothing was ever stored, so that an empty
+    // array yields an empty range without touching an element.
+    T *Data() { return m_items; }
+    const T *Data() const { return m_items; }
     T &operator[](size_t i) { return m_items[i]; }
     const T &operator[](size_t i) const { return m_items[i]; }
 
