@@ -45,6 +45,9 @@ void PatternGenerator::ChooseSyntax() {
             }
         }
     }
+    if (m_options.changeSyntax && Chance(3)) {  // two roles on one character
+        m_syntax.specials[size_t(Below(15))] = m_syntax.specials[size_t(Below(15))];
+    }
     if (m_options.changeSyntax && Chance(10)) {
         const std::u16string_view choices[] = {u"", u"ab", u"01", u"a\u00e9_", u"\u03a9"};
         m_syntax.word = std::u16string(choices[Below(5)]);

@@ -222,20 +222,56 @@ private:
         return n;
     }
 
+    // A literal run, read as the compiler reads it: characters are taken
+    // until a special one, a class escape, the end, or 32 of them; a
+    // quantifier after the run belongs to its last character alone, which
+    // is given back to be read again as an atom of its own. The range, set
+    // closing and bounds closing characters are ordinary here, even where
+    // they also hold another role. An empty run leaves the atom to the
+    // special character (or class escape) that stopped it.
     Node ParseAtom() {
+        Node run = Make(Kind::Sequence);
+        size_t saved = pos_;  // in front of c
         char16_t c = Read();
-        if (c == Special(kEscape)) {
-            Escape e = ReadEscape();
-            if (e.kind == Escape::Literal) return CharNode(e.ch);
-            Node set = Make(Kind::Set);
-            set.negated = e.kind == Escape::Exclusive;
-            for (char16_t m : e.set)
-                if (m != 0) set.members += m;
-            return set;
+        for (;;) {
+            if (c == 0) break;
+            char16_t taken;
+            if (c == Special(kEscape)) {
+                Escape e = ReadEscape();
+                if (e.kind != Escape::Literal) {
+                    pos_ = saved;
+                    c = Read();
+                    break;
+                }
+                taken = e.ch;
+            } else if (c == Special(kRange) || c == Special(kSetClose) || c == Special(kBraceClose) ||
+                       !IsSpecial(c)) {
+                taken = c;
+            } else {
+                break;
+            }
+            run.children.push_back(CharNode(taken));
+            if (IsQuantifier(Look())) {
+                if (run.children.size() > 1)
+                    run.children.pop_back();
+                else
+                    saved = pos_;
+                break;
+            }
+            saved = pos_;
+            if (run.children.size() == 32) break;
+            c = Read();
         }
-        if (c == Special(kRange) || c == Special(kSetClose) || c == Special(kBraceClose) ||
-            !IsSpecial(c))
-            return CharNode(c);
+        if (!run.children.empty()) {
+            pos_ = saved;
+            if (run.children.size() == 1) return run.children[0];
+            return run;
+        }
+        return SpecialAtom(c);
+    }
+
+    // The atom of the special character c; the compile position is behind it.
+    Node SpecialAtom(char16_t c) {
         if (c == Special(kBol)) return Make(Kind::Bol);
         if (c == Special(kEol)) return Make(Kind::Eol);
         if (c == Special(kAny)) return Make(Kind::Any);
@@ -245,6 +281,14 @@ private:
             group.children.push_back(ParseAlternation());
             if (Read() != Special(kGroupClose)) throw ParseError{REE_PAREN, "Missing ')'"};
             return group;
+        }
+        if (c == Special(kEscape)) {
+            Escape e = ReadEscape();
+            Node set = Make(Kind::Set);
+            set.negated = e.kind == Escape::Exclusive;
+            for (char16_t m : e.set)
+                if (m != 0) set.members += m;
+            return set;
         }
         if (c == Special(kSetOpen)) return ParseSet();
         throw ParseError{REE_UNEXPECTED,

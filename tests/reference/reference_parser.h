@@ -1,7 +1,7 @@
 // Reads a pattern into the reference tree, raising the same errors with the
 // same codes and messages, in the same left-to-right order, as the library's
-// compiler. A literal run is read one character at a time: a quantifier
-// binds to the last character either way, so the tree matches the same texts.
+// compiler. Literal runs are read as the compiler reads them, which decides
+// what a special character with several roles stands for.
 #ifndef REGEXP_TESTS_REFERENCE_PARSER_H
 #define REGEXP_TESTS_REFERENCE_PARSER_H
 

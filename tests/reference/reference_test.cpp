@@ -131,6 +131,29 @@ TEST(ReferenceMatch, ReadsClassesAndSpecialCharactersFromTheSyntax) {
     EXPECT_EQ(MatchReference(p, u"012x.", {}).outcome, Result::NoMatch);
 }
 
+// Where one character holds two roles, the compiler's order of tests
+// decides: the escape is tested before the any character in a literal run,
+// but a class escape leaves the choice to the atoms, where '.' comes first;
+// a range character that also closes groups is ordinary inside a run.
+TEST(ReferenceMatch, ReadsACharacterWithTwoRolesInTheCompilersOrder) {
+    Syntax escapeIsAny;
+    escapeIsAny.specials[kAny] = u'\\';
+    escapeIsAny.exactMatch = true;
+    Pattern p = ParseReference(u"\\l\\.", escapeIsAny);
+    ASSERT_EQ(p.error, REE_OK);
+    EXPECT_EQ(MatchReference(p, u"xl.", {}).outcome, Result::Match);
+    EXPECT_EQ(MatchReference(p, u"al.", {}).outcome, Result::Match);
+    Syntax rangeClosesGroups;
+    rangeClosesGroups.specials[kRange] = u')';
+    rangeClosesGroups.exactMatch = true;
+    p = ParseReference(u"(a)b)", rangeClosesGroups);
+    EXPECT_EQ(p.error, REE_PAREN);
+    EXPECT_EQ(p.message, "Missing ')'");
+    p = ParseReference(u"a)", rangeClosesGroups);
+    ASSERT_EQ(p.error, REE_OK);
+    EXPECT_EQ(MatchReference(p, u"a)", {}).outcome, Result::Match);
+}
+
 struct ErrorCase {
     const char16_t *pattern;
     REE_RETCODE code;
