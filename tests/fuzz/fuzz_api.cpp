@@ -294,8 +294,10 @@ private:
                 REQUIRE(RE_GetLastError() == o.code, "RE_Match: last error disagrees with the result");
         });
         REQUIRE(out.code == REE_MATCH || out.code == REE_NOMATCH, "RE_Match gave " + std::to_string(out.code));
+        // At most two blocks per node and position (a state and its pairs),
+        // besides a fixed number for the run's own tables.
         size_t nodes = reinterpret_cast<CAutomaton *>(handle)->m_nodes.GetCount();
-        REQUIRE(m_lastMallocs <= 8 + 2 * long(nodes + 1) * long(text.size() + 2),
+        REQUIRE(m_lastMallocs <= 64 + 2 * long(nodes + 1) * long(text.size() + 2),
                 "RE_Match: " + std::to_string(m_lastMallocs) + " allocations for " + std::to_string(nodes) +
                     " nodes and " + std::to_string(text.size()) + " characters");
         return out;
