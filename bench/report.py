@@ -152,12 +152,17 @@ def write_report(args, context, figures, baseline):
             "and has no ratio." + (" The baseline is this library as it was first measured; the speed-up "
                                    "is its throughput now divided by its throughput then." if baseline else ""), "",
             "![Ratio of this library's throughput to each peer's](benchmarks.svg)", ""]
+    compile_chart = ["How compile time grows with the pattern: 'a{n}' makes n nodes here (PCRE2 and Boost "
+                     "keep a count instead of copies), an alternation of n words about three per word.", "",
+                     "![Compile time against pattern size](benchmarks-compile.svg)", ""]
     chart_rows = []
     for section, heading, unit in SECTIONS:
         rows = [n for n in names if n[1] == section and any(k.startswith(n[0] + "/") for k in figures)]
         if not rows:
             continue
         out += [f"## {heading}", "", f"Figures in {unit}.", ""]
+        if section == "compile":
+            out += compile_chart
         header = (["workload", "regexp"] + (["regexp, baseline", "speed-up"] if baseline else [])
                   + [t for _, t in PEERS])
         out += ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
@@ -188,6 +193,24 @@ def write_report(args, context, figures, baseline):
             f.write(" ".join(row) + "\n")
 
 
+def write_compile_data(path, names, figures):
+    """One block per pattern family (compile_repeat_N, compile_words_N): n,
+    then the µs per compile of each engine (NaN where there is none)."""
+    engines = [ENGINE] + [p for p, _ in PEERS]
+    with open(path, "w") as f:
+        for family in ("compile_repeat_", "compile_words_"):
+            f.write("n " + " ".join(engines) + "\n")
+            for name, _, _ in names:
+                if not name.startswith(family):
+                    continue
+                row = [name[len(family):]]
+                for engine in engines:
+                    fig = figures.get(f"{name}/{engine}")
+                    row.append(f"{1e6 / fig.value:.6g}" if fig and fig.value else "NaN")
+                f.write(" ".join(row) + "\n")
+            f.write("\n\n")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("json")
@@ -195,10 +218,12 @@ def main():
     parser.add_argument("--repetitions", type=int, default=5)
     parser.add_argument("--markdown", required=True)
     parser.add_argument("--chart-data", required=True)
+    parser.add_argument("--compile-data", required=True)
     args = parser.parse_args()
     context, figures = load(args.json)
     baseline = load(args.baseline)[1] if args.baseline else None
     write_report(args, context, figures, baseline)
+    write_compile_data(args.compile_data, workloads(context), figures)
 
 
 if __name__ == "__main__":

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Builds the benchmarks in Release mode, runs every engine on every workload
-# with repetitions, and writes docs/benchmarks.md and docs/benchmarks.svg.
+# with repetitions, and writes docs/benchmarks.md and its two charts.
 #   bench/run.sh                 full run
 #   bench/run.sh --baseline      also keep this run as docs/benchmarks-baseline.json,
 #                                which later reports show beside their own figures
@@ -31,6 +31,7 @@ if [ -f "$root/docs/benchmarks-baseline.json" ] && [ "${1:-}" != "--baseline" ];
 fi
 # shellcheck disable=SC2086 # $baseline is empty or two words
 python3 "$root/bench/report.py" "$json" $baseline --repetitions "$repetitions" \
-    --markdown "$root/docs/benchmarks.md" --chart-data "$build/ratios.dat"
+    --markdown "$root/docs/benchmarks.md" --chart-data "$build/ratios.dat" --compile-data "$build/compile.dat"
 gnuplot -e "data='$build/ratios.dat'; output='$root/docs/benchmarks.svg'" "$root/bench/ratios.gp"
-echo "wrote $root/docs/benchmarks.md and $root/docs/benchmarks.svg"
+gnuplot -e "data='$build/compile.dat'; output='$root/docs/benchmarks-compile.svg'" "$root/bench/compile.gp"
+echo "wrote $root/docs/benchmarks.md, benchmarks.svg and benchmarks-compile.svg"
