@@ -1,6 +1,6 @@
 // The special-character list, the class strings, predefsets and the five
 // setters RE_SetSpecialChars, RE_Set{Word,Digit,Lowercase,Uppercase}Chars.
-// Tested through the public calls in tests/unit.
+// Tested in tests/frame, and through later patterns in tests/compile.
 #include "api/char_classes.h"
 
 #include "api/frame.h"

@@ -1,5 +1,5 @@
 // Set-up and tear-down exports: RE_Init (with its embedded RE_Close),
-// RE_Close, RE_GetLastError and RE_SetOptions. Tested in tests/unit.
+// RE_Close, RE_GetLastError and RE_SetOptions. Tested in tests/frame.
 #include "api/char_classes.h"
 #include "api/frame.h"
 

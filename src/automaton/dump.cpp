@@ -1,6 +1,6 @@
 // The automaton dump: a text for people, written piece by piece through the
 // host's printf-style dump callback, one call per piece. Iterative over the
-// table, whatever its size. Golden dumps are tested in tests/unit.
+// table, whatever its size. Tested in tests/automaton and, as golden dumps, tests/compile.
 #include "automaton/automaton.h"
 #include "util/diagnostics.h"
 

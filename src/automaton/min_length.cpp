@@ -1,6 +1,6 @@
 // The minimum-target-length analysis: the walk of min_length.h, the shared
-// step of every node class and the fork's own step. Tested in tests/unit
-// (hand-built automata, the 100,000-node chain on a small stack).
+// step of every node class and the fork's own step. Tested in tests/automaton
+// (hand-built automata, generated patterns, a long chain on a small stack).
 #include "automaton/min_length.h"
 
 #include "util/memory.h"

@@ -1,5 +1,5 @@
 // CNodeTable: growth by a fixed step, numbering, destruction; see
-// node_table.h. Tested in tests/unit (automaton white-box tests).
+// node_table.h. Tested in tests/automaton (automaton_test.cpp).
 #include "automaton/node_table.h"
 
 #include "util/diagnostics.h"

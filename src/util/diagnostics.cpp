@@ -1,5 +1,5 @@
 // Log, raise and internal-check services; see diagnostics.h.
-// Tested through the public frame (tests/unit).
+// Tested in tests/frame (internal_services_test.cpp).
 #include "util/diagnostics.h"
 
 #include "util/library_state.h"

@@ -1,5 +1,5 @@
 // The guarded allocator; see memory.h. The header travels with each block,
-// so the allocator keeps no state of its own. Tested in tests/unit.
+// so the allocator keeps no state of its own. Tested in tests/frame.
 #include "util/memory.h"
 
 #include <cstdint>
