@@ -169,11 +169,13 @@ public:
         for (size_t i = 0; i < h.log.size(); ++i)
             if (h.log[i].level != RE_LOG_TRACE)
                 reportLines.push_back(i);
-        h.Reset();
+        for (host::FaultPlan *plan : {&h.mallocFault, &h.foldcaseFault, &h.dumpFault, &h.logFault})
+            plan->Disarm();
         REQUIRE(RE_Close() == REE_OK, "RE_Close failed");
         RE_SetOptions(0);
         REQUIRE(h.LiveBlocks() == 0, std::to_string(h.LiveBlocks()) + " blocks leaked");
         REQUIRE(h.badFrees == 0, "a block was released that was not live");
+        REQUIRE(h.reservedCalls == 0, "a reserved callback was called");
     }
 
 private:
