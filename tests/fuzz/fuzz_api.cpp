@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "automaton/automaton.h"
+#include "fuzz_foldcase.h"
 #include "fuzz_input.h"
 #include "host.h"
 #include "regexp.h"
@@ -112,15 +113,6 @@ void CheckDumpFormats(size_t from) {
     }
 }
 
-const std::map<int, uint32_t (*)(uint32_t)> kFoldcases = {
-    {0, [](uint32_t c) -> uint32_t { return c >= 'A' && c <= 'Z' ? c + 32 : c; }},
-    {1, [](uint32_t c) -> uint32_t { return c; }},
-    // Only the low 16 bits of the result count.
-    {2, [](uint32_t c) -> uint32_t { return (c >= 'A' && c <= 'Z' ? c + 32 : c) | 0xABCD0000u; }},
-    // An odd host: every page folds onto the first, so U+0100 folds to NUL.
-    {3, [](uint32_t c) -> uint32_t { return c & 0xFF; }},
-};
-
 class Run {
 public:
     // reference: the outcomes of the run without a fault; null for that run.
@@ -138,7 +130,7 @@ public:
         uint8_t flags = m_input.Control(0);
         m_hasLog = !(flags & 0x20);
         h.Reset();
-        h.foldcaseMapping = kFoldcases.at(m_input.Control(2) & 3);
+        h.foldcaseMapping = FuzzFoldcase(m_input.Control(2));
         RE_SetOptions((flags & 0x4 ? RE_OPT_IGNORECASE : 0) | (flags & 0x8 ? RE_OPT_EXACTMATCH : 0));
         RE_CALLBACKS table = h.Callbacks();
         if (flags & 0x10)

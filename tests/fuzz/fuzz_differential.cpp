@@ -1,6 +1,7 @@
 // Differential fuzz target: the library against the reference backtracking
 // matcher of tests/reference. Control byte 0: bit 0 Ignore Case, bit 1 Exact
-// Match, bit 2 a special-character list, bit 3 the four class strings.
+// Match, bit 2 a special-character list, bit 3 the four class strings, bits
+// 4-5 the foldcase mapping (fuzz_foldcase.h), the same for both.
 // Fields (fuzz_input.h): special characters, word, digit, lower, upper (each
 // when chosen), pattern, text. Both compile the pattern: the same error code
 // and message, or both succeed; then both match the text: the same answer
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "automaton/automaton.h"
+#include "fuzz_foldcase.h"
 #include "fuzz_input.h"
 #include "host.h"
 #include "reference_matcher.h"
@@ -107,10 +109,9 @@ void Compare(FuzzInput &input) {
         return;
     }
 
-    // The host's foldcase lowers ASCII.
     reference::Fold fold;
     if (flags & 0x1)
-        fold = [](uint32_t c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+        fold = FuzzFoldcase(flags >> 4);
     reference::Result want = reference::MatchReference(expected, U16(text), fold, kReferenceSteps);
     if (want.outcome != reference::Result::TooLong) {
         REE_RETCODE got = RE_Match(handle, text.c_str());
@@ -141,6 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         return 0;
     host::Host &h = host::Host::Get();
     h.Reset();
+    h.foldcaseMapping = FuzzFoldcase(data[0] >> 4);
     RE_SetOptions((data[0] & 0x1 ? RE_OPT_IGNORECASE : 0) | (data[0] & 0x2 ? RE_OPT_EXACTMATCH : 0));
     RE_CALLBACKS table = h.Callbacks();
     table.dump = nullptr;

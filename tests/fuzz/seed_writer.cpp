@@ -55,6 +55,20 @@ const ApiSeed kSettings[] = {
     {"no_log_no_dump", kNoLog | kNoDump | kMallocFails, 11, 0, {u"a(b)c", u"abc", u"\\1"}},
 };
 
+struct DifferentialSeed {
+    const char *name;
+    uint8_t flags;  // see fuzz_differential.cpp
+    std::vector<std::u16string> fields;
+};
+
+const DifferentialSeed kDifferentialSettings[] = {
+    {"fold_none", 0x01 | 1 << 4, {u"(abc|B)+", u"ABCbB"}},
+    {"fold_high_bits", 0x01 | 2 << 4, {u"(A|b)+C", u"aBac"}},
+    {"fold_pages_onto_nul", 0x01 | 3 << 4, {u"[\\x0100b]\u0101+", u"\u0200\u0301\u0001"}},
+    {"special_chars", 0x04, {u"#%\\.[-]*+?(){}|", u"#(a.)%", u"ab"}},
+    {"class_strings", 0x09, {u"xyz", u"01", u"", u"XYZ", u"(\\w+)\\d\\u\\l*", u"xY01X"}},
+};
+
 std::string Encode(const std::vector<uint8_t> &control, const std::vector<std::u16string> &fields) {
     std::string bytes(control.begin(), control.end());
     for (size_t i = 0; i < fields.size(); ++i) {
@@ -108,5 +122,7 @@ int main(int argc, char **argv) {
     }
     for (const ApiSeed &seed : kSettings)
         Write(api, seed.name, Encode({seed.flags, seed.faultAt, seed.byte2}, seed.fields));
+    for (const DifferentialSeed &seed : kDifferentialSettings)
+        Write(differential, seed.name, Encode({seed.flags}, seed.fields));
     return 0;
 }
