@@ -223,7 +223,8 @@ private:
     }
 
     // A literal run, read as the compiler reads it: characters are taken
-    // until a special one, a class escape, the end, or 32 of them; a
+    // until a special one, a class escape, character 0 (which stands alone),
+    // the end, or 32 of them; a
     // quantifier after the run belongs to its last character alone, which
     // is given back to be read again as an atom of its own. The range, set
     // closing and bounds closing characters are ordinary here, even where
@@ -241,6 +242,13 @@ private:
                 if (e.kind != Escape::Literal) {
                     pos_ = saved;
                     c = Read();
+                    break;
+                }
+                if (e.ch == 0) {  // character 0 is an atom of its own
+                    if (run.children.empty()) {
+                        run.children.push_back(CharNode(0));
+                        saved = pos_;
+                    }
                     break;
                 }
                 taken = e.ch;
