@@ -224,12 +224,12 @@ private:
 
     // A literal run, read as the compiler reads it: characters are taken
     // until a special one, a class escape, character 0 (which stands alone),
-    // the end, or 32 of them; a
-    // quantifier after the run belongs to its last character alone, which
-    // is given back to be read again as an atom of its own. The range, set
-    // closing and bounds closing characters are ordinary here, even where
-    // they also hold another role. An empty run leaves the atom to the
-    // special character (or class escape) that stopped it.
+    // the end, or 32 of them; a quantifier after the run belongs to its last
+    // character alone, which is given back to be read again as an atom of
+    // its own. The range, set closing and bounds closing characters are
+    // ordinary here, even where they also hold another role. An empty run
+    // leaves the atom to the special character (or class escape) that
+    // stopped it.
     Node ParseAtom() {
         Node run = Make(Kind::Sequence);
         size_t saved = pos_;  // in front of c
