@@ -72,7 +72,7 @@ typedef enum tagREE_RETCODE {
     REE_NULLCALLBACK = 10,    /* called before RE_Init or after RE_Close */
     REE_SETEXCLUSIVE = 11,    /* exclusive class inside a bracket set */
     REE_BADRANGE = 12,        /* range crosses a 256-character page, or start > end */
-    REE_RANGEWITHSET = 13,    /* a class used as the end of a range */
+    REE_RANGEWITHSET = 13,    /* a class as the start or end of a range */
     REE_PAREN = 15,           /* missing or superfluous parenthesis */
     REE_NOSETEND = 16,        /* the pattern ends inside a bracket set */
     REE_NOBRACE = 17,         /* bounded repetition without its closing brace */

@@ -22,23 +22,29 @@ void AddAll(uint8_t *bitmap, const char16_t *s) {
 // false when node consumes nothing (its successors follow) and sets
 // *unbounded when any character could come first.
 bool AddFirst(uint8_t *bitmap, const CNode *node, bool *unbounded) {
-    if (auto *ch = dynamic_cast<const CCharNode *>(node)) {
-        Add(bitmap, ch->m_ch);
-    } else if (auto *lits = dynamic_cast<const CLitsNode *>(node)) {
-        Add(bitmap, lits->m_pStr[0]);
-    } else if (auto *set = dynamic_cast<const CInclSetNode *>(node)) {
-        AddAll(bitmap, set->m_pStr);
-    } else if (auto *excluded = dynamic_cast<const CExclSetNode *>(node)) {
+    switch (node->m_class) {
+    case NodeClass::Char:
+        Add(bitmap, static_cast<const CCharNode *>(node)->m_ch);
+        return true;
+    case NodeClass::Lits:
+        Add(bitmap, static_cast<const CLitsNode *>(node)->m_pStr[0]);
+        return true;
+    case NodeClass::InclSet:
+        AddAll(bitmap, static_cast<const CInclSetNode *>(node)->m_pStr);
+        return true;
+    case NodeClass::ExclSet: {
         uint8_t members[CFirstChars::kBytes] = {};
-        AddAll(members, excluded->m_pStr);
+        AddAll(members, static_cast<const CExclSetNode *>(node)->m_pStr);
         for (uint32_t i = 0; i < CFirstChars::kBytes; ++i)
             bitmap[i] |= static_cast<uint8_t>(~members[i]);
-    } else if (dynamic_cast<const CAnyNode *>(node)) {
+        return true;
+    }
+    case NodeClass::Any:
         *unbounded = true;
-    } else {
+        return true;
+    default:
         return false;
     }
-    return true;
 }
 
 }  // namespace
@@ -71,8 +77,8 @@ uint8_t *CFirstChars::Build(CNode *entry, uint32_t nodeCount) {
             if (AddFirst(bitmap, node, &unbounded))
                 continue;
             todo[pending++] = node->m_pNext;
-            if (auto *fork = dynamic_cast<CForkNode *>(node))
-                todo[pending++] = fork->m_pAlt;
+            if (node->m_class == NodeClass::Fork)
+                todo[pending++] = static_cast<CForkNode *>(node)->m_pAlt;
         }
     } catch (...) {
         MemFree(todo);

@@ -13,7 +13,7 @@ int CLitsNode::OwnLength() const {
     return static_cast<int>(WStrLen(m_pStr));
 }
 
-CSetNode::CSetNode(char16_t *members) : CStringNode(members), m_lowPage{} {
+CSetNode::CSetNode(NodeClass cls, char16_t *members) : CStringNode(cls, members), m_lowPage{} {
     m_lowPage[0] = 1;  // character 0: the string's terminator
     for (const char16_t *m = members; *m; ++m)
         if (*m < 256)

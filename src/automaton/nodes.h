@@ -19,6 +19,10 @@ struct MinLengthFrame;
 // The host's dump callback.
 using Dumper = decltype(RE_CALLBACKS::dump);
 
+// The concrete class of a node, for the analyses that build tables over
+// the whole automaton (first characters, the existence DFA).
+enum class NodeClass : uint8_t { Any, Bol, Eol, Join, Char, Lits, InclSet, ExclSet, Open, Close, Fork };
+
 // Values of m_minLenKnown besides 0 (not measured since the last reset):
 // measured, and, during a walk, being measured (its frame is still open).
 enum : int32_t { kMinLenKnown = 1, kMinLenMeasuring = 2 };
@@ -29,8 +33,9 @@ public:
     int32_t m_minLenKnown = 0;  // kMinLenKnown while m_minLen is fresh since the last reset
     int32_t m_index = 0;        // table position from 1; 0 until appended
     int32_t m_minLen = 0;       // least characters still needed to accept
+    const NodeClass m_class;
 
-    CNode() = default;
+    explicit CNode(NodeClass cls) : m_class(cls) {}
     CNode(const CNode &) = delete;
     CNode &operator=(const CNode &) = delete;
 
@@ -55,6 +60,7 @@ public:
 
 class CAnyNode : public CNode {
 public:
+    CAnyNode() : CNode(NodeClass::Any) {}
     void Dump(Dumper dumper) const override;
     void DoMatch(CMatcher &matcher) override;
     int OwnLength() const override { return 1; }
@@ -62,6 +68,7 @@ public:
 
 class CBolNode : public CNode {
 public:
+    CBolNode() : CNode(NodeClass::Bol) {}
     void Dump(Dumper dumper) const override;
     int IsBol() const override { return 1; }
     void DoMatch(CMatcher &matcher) override;
@@ -70,6 +77,7 @@ public:
 
 class CEolNode : public CNode {
 public:
+    CEolNode() : CNode(NodeClass::Eol) {}
     void Dump(Dumper dumper) const override;
     void DoMatch(CMatcher &matcher) override;
     int OwnLength() const override { return 0; }
@@ -79,6 +87,7 @@ public:
 // every way past it, so no match state ever reaches one.
 class CJoinNode : public CNode {
 public:
+    CJoinNode() : CNode(NodeClass::Join) {}
     void Dump(Dumper dumper) const override;
     int IsJoin() const override { return 1; }
     void DoMatch(CMatcher &matcher) override;
@@ -89,7 +98,7 @@ class CCharNode : public CNode {
 public:
     char16_t m_ch;
 
-    explicit CCharNode(char16_t ch) : m_ch(ch) {}
+    explicit CCharNode(char16_t ch) : CNode(NodeClass::Char), m_ch(ch) {}
     void Dump(Dumper dumper) const override;
     void DoMatch(CMatcher &matcher) override;
     int OwnLength() const override { return 1; }
@@ -100,7 +109,7 @@ class CStringNode : public CNode {
 public:
     char16_t *m_pStr;
 
-    explicit CStringNode(char16_t *str) : m_pStr(str) {}
+    CStringNode(NodeClass cls, char16_t *str) : CNode(cls), m_pStr(str) {}
     ~CStringNode() noexcept(false) override;
     // Writes the value line (the header is the concrete class's).
     void Dump(Dumper dumper) const override;
@@ -108,7 +117,7 @@ public:
 
 class CLitsNode : public CStringNode {
 public:
-    using CStringNode::CStringNode;
+    explicit CLitsNode(char16_t *str) : CStringNode(NodeClass::Lits, str) {}
     void Dump(Dumper dumper) const override;
     void DoMatch(CMatcher &matcher) override;
     int OwnLength() const override;
@@ -121,13 +130,13 @@ class CSetNode : public CStringNode {
 public:
     uint8_t m_lowPage[32];
 
-    explicit CSetNode(char16_t *members);
+    CSetNode(NodeClass cls, char16_t *members);
     bool Contains(char16_t c) const;
 };
 
 class CInclSetNode : public CSetNode {
 public:
-    using CSetNode::CSetNode;
+    explicit CInclSetNode(char16_t *members) : CSetNode(NodeClass::InclSet, members) {}
     void Dump(Dumper dumper) const override;
     void DoMatch(CMatcher &matcher) override;
     int OwnLength() const override { return 1; }
@@ -135,7 +144,7 @@ public:
 
 class CExclSetNode : public CSetNode {
 public:
-    using CSetNode::CSetNode;
+    explicit CExclSetNode(char16_t *members) : CSetNode(NodeClass::ExclSet, members) {}
     void Dump(Dumper dumper) const override;
     void DoMatch(CMatcher &matcher) override;
     int OwnLength() const override { return 1; }
@@ -145,7 +154,7 @@ class COpenNode : public CNode {
 public:
     int16_t m_parenId;
 
-    explicit COpenNode(int16_t id) : m_parenId(id) {}
+    explicit COpenNode(int16_t id) : CNode(NodeClass::Open), m_parenId(id) {}
     void Dump(Dumper dumper) const override;
     void DoMatch(CMatcher &matcher) override;
     int OwnLength() const override { return 0; }
@@ -155,7 +164,7 @@ class CCloseNode : public CNode {
 public:
     int16_t m_parenId;
 
-    explicit CCloseNode(int16_t id) : m_parenId(id) {}
+    explicit CCloseNode(int16_t id) : CNode(NodeClass::Close), m_parenId(id) {}
     void Dump(Dumper dumper) const override;
     void DoMatch(CMatcher &matcher) override;
     int OwnLength() const override { return 0; }
@@ -174,7 +183,7 @@ public:
     CNode *m_pAlt;
     int32_t m_forkType;
 
-    CForkNode(CNode *next, CNode *alt, ForkType type) : m_pAlt(alt), m_forkType(type) {
+    CForkNode(CNode *next, CNode *alt, ForkType type) : CNode(NodeClass::Fork), m_pAlt(alt), m_forkType(type) {
         m_pNext = next;
     }
     void Dump(Dumper dumper) const override;

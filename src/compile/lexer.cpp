@@ -11,6 +11,7 @@ void CCompState::Reset(const char16_t *pattern) {
     m_pCursor = pattern;
     m_parenCount = 0;
     m_depth = 0;
+    m_stringUnits = 0;
 }
 
 char16_t CCompState::Read() {

@@ -18,6 +18,11 @@ constexpr int32_t kMaxGroups = 32767;
 // compile takes about a fifth of a second.
 constexpr uint32_t kMaxNodes = 40000;
 
+// Most characters in the strings of one automaton's nodes (literal runs,
+// sets, classes). Every copy of a repeated set owns its own string, so a
+// short pattern over a long class could otherwise ask for gigabytes.
+constexpr uint64_t kMaxStringUnits = uint64_t(1) << 22;
+
 // Largest bound of a quantifier: bounds are 16-bit.
 constexpr int32_t kMaxBound = 65535;
 

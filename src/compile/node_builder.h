@@ -9,9 +9,12 @@
 
 #include "automaton/automaton.h"
 #include "util/memory.h"
+#include "util/wstr.h"
 
-// Raises REE_NOMEMORY when extra more nodes would pass the node cap.
+// Raise REE_NOMEMORY when extra more nodes would pass the node cap, or
+// extra more string characters the string budget.
 void ReserveNodes(const CAutomaton &automaton, uint64_t extra);
+void ReserveStringUnits(uint64_t extra);
 
 // Builds a T and appends it; linked: the current exit leads to it.
 template <typename T, typename... Args>
@@ -32,6 +35,7 @@ T *AppendStringAtom(CAutomaton &automaton, char16_t *str) {
     T *node;
     try {
         ReserveNodes(automaton, 1);
+        ReserveStringUnits(WStrLen(str));
         node = New<T>(str);
     } catch (...) {
         MemFree(str);

@@ -18,12 +18,18 @@ void ReserveNodes(const CAutomaton &automaton, uint64_t extra) {
         RaiseInternal(REE_NOMEMORY, kNoMemoryMessage);
 }
 
-void Compile(CAutomaton &automaton, const char16_t *pattern) {
-    RE_CHECK(pattern);
-    if (pattern[0] == 0)
+void ReserveStringUnits(uint64_t extra) {
+    if (extra > kMaxStringUnits - compstate.m_stringUnits)
+        RaiseInternal(REE_NOMEMORY, kNoMemoryMessage);
+    compstate.m_stringUnits += extra;
+}
+
+void Compile(CAutomaton &automaton, const char16_t *regexp) {
+    RE_CHECK(regexp);
+    if (regexp[0] == 0)
         RaiseError(REE_EMPTYPATTERN, "empty regular expression");
     CCompState &state = compstate;
-    state.Reset(pattern);
+    state.Reset(regexp);
     CNodeTable &nodes = automaton.m_nodes;
 
     ParseAlternation(automaton);
@@ -235,11 +241,11 @@ void ParseBracketSet(CAutomaton &automaton) {
 }
 
 void ParseClassEscape(CAutomaton &automaton) {
-    TokenKind kind;
-    const char16_t *members = compstate.ReadEscape(kind);
-    RE_CHECK(kind != NODE_LIT);
+    TokenKind type;
+    const char16_t *members = compstate.ReadEscape(type);
+    RE_CHECK(type != NODE_LIT);
     char16_t *copy = MemStrDup(members);
-    if (kind == NODE_EXCL)
+    if (type == NODE_EXCL)
         AppendStringAtom<CExclSetNode>(automaton, copy);
     else
         AppendStringAtom<CInclSetNode>(automaton, copy);

@@ -42,17 +42,18 @@ uint32_t ReadQuantifier() {
 
 namespace {
 
-// Nodes the copies, forks and joins of a repetition add to its first copy.
-uint64_t ExtraNodes(uint32_t atomNodes, uint32_t minimum, uint32_t maximum) {
-    uint64_t mandatory = minimum > 1 ? uint64_t(minimum - 1) * atomNodes : 0;
+// Copies of the atom a repetition makes besides the first.
+uint64_t ExtraCopies(uint32_t minimum, uint32_t maximum) {
     if (maximum == kUnbounded)
-        return mandatory + 2;
-    if (maximum == minimum)
-        return mandatory;
-    uint64_t optional = maximum - minimum;
-    if (minimum == 0)
-        return 2 + (optional - 1) * (atomNodes + 2);
-    return mandatory + optional * (atomNodes + 2);
+        return minimum > 1 ? minimum - 1 : 0;
+    return maximum - 1;
+}
+
+// Nodes the copies, forks and joins of a repetition add to its first copy:
+// a fork and a join for the loop, or for each optional copy.
+uint64_t ExtraNodes(uint32_t atomNodes, uint32_t minimum, uint32_t maximum) {
+    uint64_t forksAndJoins = maximum == kUnbounded ? 2 : 2 * uint64_t(maximum - minimum);
+    return ExtraCopies(minimum, maximum) * atomNodes + forksAndJoins;
 }
 
 // The fork in front of a way that may be taken (body) or passed by (out);
@@ -70,6 +71,7 @@ void ParseRepetition(CAutomaton &automaton) {
     CNodeTable &nodes = automaton.m_nodes;
     CompilePosition atomStart = state.Save();
     uint32_t firstAtomSlot = nodes.GetCount();
+    uint64_t unitsBefore = state.m_stringUnits;
     ParseAtom(automaton);
     uint32_t bounds = ReadQuantifier();
     uint32_t minimum = bounds & 0xFFFF;
@@ -86,7 +88,11 @@ void ParseRepetition(CAutomaton &automaton) {
     nodes.ResetMinLengths(firstAtomSlot);
     if (first->MinTargetLength(0) == 0)
         RaiseError(REE_EMPTYATOM, "?, *, + or {} follows an empty atom");
+    // Fail at once, before any copy, when the copies would pass a limit.
     ReserveNodes(automaton, ExtraNodes(nodes.GetCount() - firstAtomSlot, minimum, maximum));
+    uint64_t atomUnits = state.m_stringUnits - unitsBefore;
+    if (atomUnits > 0 && ExtraCopies(minimum, maximum) > (kMaxStringUnits - state.m_stringUnits) / atomUnits)
+        RaiseInternal(REE_NOMEMORY, kNoMemoryMessage);
 
     for (uint32_t copy = 1; copy < minimum; ++copy) {
         state.Restore(atomStart);

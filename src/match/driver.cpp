@@ -69,24 +69,27 @@ Outcome Run(CMatcher &matcher, const CAutomaton &automaton) {
 }  // namespace
 
 tagREE_RETCODE CAutomaton::Match(const char16_t *text) {
+    // The previous results go first, so that a failed copy leaves none.
     m_matched = 0;
     char16_t *previousText = m_pText;
     m_pText = nullptr;
     MemFree(previousText);
-    size_t length = WStrLen(text);
-    m_pText = MemStrDup(text, length);
     CapturePair *previousCaptures = m_pCaptures;
     m_pCaptures = nullptr;
     MemFree(previousCaptures);
+    size_t length = WStrLen(text);
+    m_pText = MemStrDup(text, length);
 
     CMatcher matcher;
     try {
-        if (!(options & RE_OPT_IGNORECASE) && !m_dfaTried) {
+        // The DFA is built at the first run that can use it; a text shorter
+        // than the pattern's minimum length is refused at once without it.
+        bool useDfa = !(options & RE_OPT_IGNORECASE) && length >= static_cast<size_t>(m_startMinLen);
+        if (useDfa && !m_dfaTried) {
             m_dfaTried = true;
             m_pDfa = CExistenceDfa::Create(*this);
         }
-        bool possible = !m_pDfa || (options & RE_OPT_IGNORECASE) ||
-                        m_pDfa->Run(m_pText) != CExistenceDfa::NO_MATCH;
+        bool possible = !useDfa || !m_pDfa || m_pDfa->Run(m_pText) != CExistenceDfa::NO_MATCH;
         if (possible)
             matcher.Start(m_pText, length, *this);
         if (!possible || Run(matcher, *this) == NOT_ACCEPTED) {

@@ -20,17 +20,28 @@ uint32_t HashItems(const GrowArray<uint32_t> &a, const GrowArray<uint32_t> &b) {
     return hash;
 }
 
+// The string of a literal or set node, else null.
+const char16_t *Members(const CNode *node) {
+    switch (node->m_class) {
+    case NodeClass::Lits:
+    case NodeClass::InclSet:
+    case NodeClass::ExclSet:
+        return static_cast<const CStringNode *>(node)->m_pStr;
+    default:
+        return nullptr;
+    }
+}
+
 void Sort(GrowArray<uint32_t> &items) {
     if (items.Size() > 1)
-        std::sort(&items[0], &items[0] + items.Size());
+        std::sort(items.Data(), items.Data() + items.Size());
 }
 
 }  // namespace
 
 CExistenceDfa::CExistenceDfa(const CAutomaton &automaton)
     : m_nodeCount(automaton.m_nodes.GetCount()),
-      m_startNode(static_cast<uint32_t>(automaton.m_nodes.GetStart()->m_index)),
-      m_automaton(automaton) {}
+      m_startNode(static_cast<uint32_t>(automaton.m_nodes.GetStart()->m_index)) {}
 
 CExistenceDfa::~CExistenceDfa() noexcept(false) {}
 
@@ -61,10 +72,10 @@ void CExistenceDfa::BuildClasses(const CAutomaton &automaton) {
     const CNodeTable &nodes = automaton.m_nodes;
     for (uint32_t i = 0; i < nodes.GetCount(); ++i) {
         const CNode *node = nodes.m_ppNodes[i];
-        if (auto *ch = dynamic_cast<const CCharNode *>(node))
-            name(ch->m_ch);
-        else if (auto *str = dynamic_cast<const CStringNode *>(node))
-            for (const char16_t *s = str->m_pStr; *s; ++s)
+        if (node->m_class == NodeClass::Char)
+            name(static_cast<const CCharNode *>(node)->m_ch);
+        else if (const char16_t *s = Members(node))
+            for (; *s; ++s)
                 name(*s);
     }
     for (uint32_t c = 1; c < 65536; ++c) {
@@ -96,19 +107,6 @@ uint32_t CExistenceDfa::HighClassOf(char16_t c) const {
     return low < m_highChars.Size() && m_highChars[low] == c ? m_highClass[low] : 0;
 }
 
-bool CExistenceDfa::Accepts(uint32_t position, char16_t c) const {
-    const CNode *node = m_automaton.m_nodes.m_ppNodes[m_positionNode[position] - 1];
-    if (dynamic_cast<const CAnyNode *>(node))
-        return c != 0 && c != u'\n';
-    if (auto *ch = dynamic_cast<const CCharNode *>(node))
-        return c == ch->m_ch;
-    if (auto *lits = dynamic_cast<const CLitsNode *>(node))
-        return c == lits->m_pStr[position - m_firstPosition[m_positionNode[position]]];
-    if (auto *set = dynamic_cast<const CInclSetNode *>(node))
-        return set->Contains(c);
-    return !static_cast<const CExclSetNode *>(node)->Contains(c);
-}
-
 bool CExistenceDfa::BuildPositions(const CAutomaton &automaton) {
     const CNodeTable &nodes = automaton.m_nodes;
     size_t slots = size_t(m_nodeCount) + 1;
@@ -122,12 +120,12 @@ bool CExistenceDfa::BuildPositions(const CAutomaton &automaton) {
         m_next[i] = indexOf(node->m_pNext);
         m_alt[i] = 0;
         m_firstPosition[i] = 0;
-        if (auto *fork = dynamic_cast<const CForkNode *>(node)) {
+        if (node->m_class == NodeClass::Fork) {
             m_kind[i] = FORK;
-            m_alt[i] = indexOf(fork->m_pAlt);
-        } else if (node->IsBol()) {
+            m_alt[i] = indexOf(static_cast<const CForkNode *>(node)->m_pAlt);
+        } else if (node->m_class == NodeClass::Bol) {
             m_kind[i] = BOL;
-        } else if (dynamic_cast<const CEolNode *>(node)) {
+        } else if (node->m_class == NodeClass::Eol) {
             m_kind[i] = EOL;
         } else if (node->OwnLength() == 0) {
             m_kind[i] = PASS;
@@ -141,11 +139,9 @@ bool CExistenceDfa::BuildPositions(const CAutomaton &automaton) {
             }
         }
     }
-    // The acceptance bit of each position for each class, tested on the
-    // class's characters: its own, or for class 0 one that no node names.
-    char16_t other = 1;
-    while (ClassOf(other) != 0)
-        ++other;
+    // The acceptance bits of each position, one per class: a class other
+    // than 0 is one named character; class 0 holds the characters no node
+    // names, so no set lists them and '.' takes them.
     m_acceptWords = (m_classCount + 31) / 32;
     size_t positions = m_positionNode.Size();
     if (positions * m_acceptWords > kMaxAcceptWords)
@@ -153,16 +149,31 @@ bool CExistenceDfa::BuildPositions(const CAutomaton &automaton) {
     uint32_t *accepts = m_accepts.Extend(positions * m_acceptWords);
     std::fill(accepts, accepts + positions * m_acceptWords, 0u);
     for (size_t p = 0; p < positions; ++p) {
-        auto set = [&](uint32_t cls, char16_t c) {
-            if (Accepts(static_cast<uint32_t>(p), c))
-                accepts[p * m_acceptWords + cls / 32] |= 1u << (cls % 32);
-        };
-        set(0, other);
-        for (uint32_t c = 1; c < 256; ++c)
-            if (m_lowClass[c])
-                set(m_lowClass[c], static_cast<char16_t>(c));
-        for (size_t h = 0; h < m_highChars.Size(); ++h)
-            set(m_highClass[h], m_highChars[h]);
+        uint32_t *bits = accepts + p * m_acceptWords;
+        auto set = [bits](uint32_t cls) { bits[cls / 32] |= 1u << (cls % 32); };
+        auto clear = [bits](uint32_t cls) { bits[cls / 32] &= ~(1u << (cls % 32)); };
+        uint32_t index = m_positionNode[p];
+        const CNode *node = nodes.m_ppNodes[index - 1];
+        switch (node->m_class) {
+        case NodeClass::Char:
+            set(ClassOf(static_cast<const CCharNode *>(node)->m_ch));
+            break;
+        case NodeClass::Lits:
+            set(ClassOf(static_cast<const CLitsNode *>(node)->m_pStr[p - m_firstPosition[index]]));
+            break;
+        case NodeClass::InclSet:
+            for (const char16_t *m = Members(node); *m; ++m)
+                set(ClassOf(*m));
+            break;
+        default:  // '.' and negated sets: every class but line feed, or but the members
+            for (uint32_t cls = 0; cls < m_classCount; ++cls)
+                set(cls);
+            if (node->m_class == NodeClass::Any)
+                clear(ClassOf(u'\n'));
+            else
+                for (const char16_t *m = Members(node); *m; ++m)
+                    clear(ClassOf(*m));
+        }
     }
     uint32_t *mark = m_mark.Extend(slots + positions);
     std::fill(mark, mark + slots + positions, 0u);
@@ -227,9 +238,9 @@ int32_t CExistenceDfa::Intern() {
         const State &state = m_states[static_cast<size_t>(m_transitions[row - 1])];
         if (state.positions != positions || state.anchors != anchors)
             continue;
-        const uint32_t *items = &m_items[0] + state.firstItem;
-        if (std::equal(items, items + positions, &m_gathered[0]) &&
-            std::equal(items + positions, items + positions + anchors, &m_gatheredAnchors[0]))
+        const uint32_t *items = m_items.Data() + state.firstItem;
+        if (std::equal(items, items + positions, m_gathered.Data()) &&
+            std::equal(items + positions, items + positions + anchors, m_gatheredAnchors.Data()))
             return row;
     }
     if (m_states.Size() == kMaxStates) {
@@ -239,13 +250,13 @@ int32_t CExistenceDfa::Intern() {
     // Reserve first, record last: a failed allocation leaves no half state.
     State state = {m_items.Size(), positions, anchors, -1};
     uint32_t *items = m_items.Extend(positions + anchors);
-    std::copy(&m_gathered[0], &m_gathered[0] + positions, items);
-    std::copy(&m_gatheredAnchors[0], &m_gatheredAnchors[0] + anchors, items + positions);
+    std::copy(m_gathered.Data(), m_gathered.Data() + positions, items);
+    std::copy(m_gatheredAnchors.Data(), m_gatheredAnchors.Data() + anchors, items + positions);
     int32_t *entries = m_transitions.Extend(1 + m_classCount);
     std::fill(entries + 1, entries + 1 + m_classCount, kUnknown);
     entries[0] = static_cast<int32_t>(m_states.Size());
     m_states.Push(state);
-    int32_t row = static_cast<int32_t>(entries + 1 - &m_transitions[0]);
+    int32_t row = static_cast<int32_t>(entries + 1 - m_transitions.Data());
     m_hash[slot] = row;
     return row;
 }
@@ -295,7 +306,7 @@ CExistenceDfa::Answer CExistenceDfa::Run(const char16_t *text) {
     if (m_start < 0)
         return m_start == kAccepted ? MATCH : m_start == kDead ? NO_MATCH : DECLINED;
     int32_t row = m_start;
-    const int32_t *transitions = &m_transitions[0];
+    const int32_t *transitions = m_transitions.Data();
     const char16_t *p = text;
     for (; *p; ++p) {
         uint32_t cls = ClassOf(*p);
@@ -305,7 +316,7 @@ CExistenceDfa::Answer CExistenceDfa::Run(const char16_t *text) {
                 next = Step(row, cls);
                 if (next == kDeclined)
                     return DECLINED;
-                transitions = &m_transitions[0];
+                transitions = m_transitions.Data();
                 m_transitions[static_cast<size_t>(row) + cls] = next;
             }
             if (next == kAccepted)

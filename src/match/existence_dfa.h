@@ -63,7 +63,6 @@ private:
     bool BuildPositions(const CAutomaton &automaton);
     uint32_t ClassOf(char16_t c) const { return c < 256 ? m_lowClass[c] : HighClassOf(c); }
     uint32_t HighClassOf(char16_t c) const;
-    bool Accepts(uint32_t position, char16_t c) const;
     void AddPosition(uint32_t position);
 
     // Adds what node leads to without consuming; false when it reaches
@@ -94,7 +93,6 @@ private:
     GrowArray<uint32_t> m_accepts;
     uint32_t m_acceptWords = 0;
 
-    const CAutomaton &m_automaton;
     uint16_t m_lowClass[256] = {};
     GrowArray<char16_t> m_highChars;  // ascending, each with m_highClass
     GrowArray<uint16_t> m_highClass;
