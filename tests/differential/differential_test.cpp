@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "case_description.h"
 #include "host.h"
@@ -161,6 +163,46 @@ TEST_F(Differential, LibraryAgreesWithPcre2) {
     EXPECT_GT(compared, kCases * 4);
     EXPECT_LT(untranslated, kCases / 20);
     RecordProperty("compared", std::to_string(compared));
+}
+
+// Patterns whose deterministic form has many states ('(a|b)*a(a|b){k}' has
+// about 2^k), on long texts over a, b and line feeds: a run that caches
+// such states, and one that gives up caching them, still finds what the
+// reference finds.
+TEST_F(Differential, LibraryAgreesOnPatternsWithManyDeterministicStates) {
+    std::mt19937 random(kSeed);
+    std::vector<std::u16string> patterns;
+    for (int k = 1; k <= 14; ++k) {
+        const std::u16string bound = u"{" + std::u16string(1, char16_t(u'0' + k % 10)) + u"}";
+        const std::u16string digits = k >= 10 ? u"{1" + bound.substr(1) : bound;
+        patterns.push_back(u"(a|b)*a(a|b)" + digits);
+        patterns.push_back(u"[ab]*?b[ab]" + digits + u"$");
+        patterns.push_back(u"(.)*a.{" + std::u16string(1, char16_t(u'0' + k % 10)) + u",}b");
+    }
+    for (const std::u16string &source : patterns) {
+        Case c;
+        c.pattern = source;
+        reference::Pattern expected = reference::ParseReference(c.pattern, c.syntax);
+        ASSERT_EQ(expected.error, REE_OK) << Escaped(source);
+        REE_RETCODE code;
+        std::string message;
+        host::PatternPtr pattern = CompileInLibrary(c.pattern, c.syntax, code, message);
+        ASSERT_TRUE(pattern) << Escaped(source) << ": " << message;
+        for (int n = 0; n < 60 && !Enough(); ++n) {
+            std::u16string text;
+            for (int length = int(random() % 250); length > 0; --length)
+                text += u"aab\n"[random() % (random() % 8 == 0 ? 4 : 3)];
+            reference::Result want = reference::MatchReference(expected, text, {});
+            if (want.outcome == reference::Result::TooLong) continue;
+            REE_RETCODE matchCode;
+            reference::Result got = MatchInLibrary(pattern.get(), text, false, matchCode);
+            ++compared;
+            if (Describe(got, text) != Describe(want, text))
+                Disagree(DescribeCase(c, text) + ": library " + Describe(got, text) + ", reference " +
+                         Describe(want, text));
+        }
+    }
+    EXPECT_GT(compared, 1000);
 }
 
 }  // namespace
