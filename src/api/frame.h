@@ -11,6 +11,7 @@
 #include "regexp.h"
 #include "util/diagnostics.h"
 #include "util/library_state.h"
+#include "util/memory.h"
 
 // The failure result of an export: the code itself, or null.
 template <typename Result>
@@ -23,17 +24,27 @@ Result FailureResult(tagREE_RETCODE code) {
 
 // trace is "Function RE_Xxx entered"; work is the guarded part after
 // CheckCallbacks and returns the export's normal result.
+// An exception from the host's free, which the allocator records instead
+// of throwing, makes the call fail with REE_INTERNAL as any other host
+// exception does; the work has then released everything else it meant to.
+// A work that hands out a new object checks the record itself, so that it
+// never hands one out from a failed call.
 template <typename Work>
 auto RunFramed(const char *trace, Work &&work) -> decltype(work()) {
     using Result = decltype(work());
     LogMessage(RE_LOG_TRACE, REE_OK, trace);
     lasterror = REE_OK;
+    ResetHostFreeFailure();
     try {
         CheckCallbacks();
-        return work();
+        Result result = work();
+        if (!HostFreeFailed())
+            return result;
+        lasterror = REE_INTERNAL;
+        return FailureResult<Result>(REE_INTERNAL);
     } catch (tagREE_RETCODE code) {
-        lasterror = code;
-        return FailureResult<Result>(code);
+        lasterror = HostFreeFailed() ? REE_INTERNAL : code;
+        return FailureResult<Result>(lasterror);
     } catch (...) {
         lasterror = REE_INTERNAL;
         return FailureResult<Result>(REE_INTERNAL);

@@ -13,9 +13,18 @@ CAutomaton *AsAutomaton(RE_PATTERN *pattern) {
     return reinterpret_cast<CAutomaton *>(pattern);
 }
 
+// Gives up a compile that met a foreign exception.
+RE_PATTERN *Unexpected(CAutomaton *automaton) {
+    Delete(automaton);
+    lasterror = REE_INTERNAL;
+    LogMessage(RE_LOG_INTERNAL, REE_INTERNAL, "unexpected exception");
+    return nullptr;
+}
+
 // Compiles and dumps into a new automaton. A result code passes on after the
-// automaton is gone; any other exception (a throwing dump callback, say) is
-// logged as unexpected and gives a null handle.
+// automaton is gone; any other exception (a throwing dump callback, say, or
+// a host free that threw on the way) is logged as unexpected and gives a
+// null handle.
 RE_PATTERN *CompileNewPattern(const char16_t *pattern) {
     CAutomaton *automaton = New<CAutomaton>();
     try {
@@ -26,11 +35,10 @@ RE_PATTERN *CompileNewPattern(const char16_t *pattern) {
         Delete(automaton);
         throw;
     } catch (...) {
-        Delete(automaton);
-        lasterror = REE_INTERNAL;
-        LogMessage(RE_LOG_INTERNAL, REE_INTERNAL, "unexpected exception");
-        return nullptr;
+        return Unexpected(automaton);
     }
+    if (HostFreeFailed())
+        return Unexpected(automaton);
     return reinterpret_cast<RE_PATTERN *>(automaton);
 }
 

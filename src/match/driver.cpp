@@ -105,6 +105,9 @@ tagREE_RETCODE CAutomaton::Match(const char16_t *text) {
             StoreCapture(i, winner->GetParenBegin(i), winner->GetParenEnd(i));
         m_matched = 1;
         matcher.Clear();
+        // A host free that threw makes the call fail: no results from it.
+        if (HostFreeFailed())
+            m_matched = 0;
         return REE_MATCH;
     } catch (...) {
         m_matched = 0;

@@ -18,7 +18,17 @@ struct BlockHeader {
 };
 static_assert(sizeof(BlockHeader) == 8, "the block header is 8 bytes");
 
+bool hostFreeFailed = false;
+
 }  // namespace
+
+bool HostFreeFailed() {
+    return hostFreeFailed;
+}
+
+void ResetHostFreeFailure() {
+    hostFreeFailed = false;
+}
 
 void *MemRealloc(void *block, size_t size) {
     RE_CHECK(callbacks.malloc != 0);
@@ -39,7 +49,11 @@ void *MemRealloc(void *block, size_t size) {
     uint32_t *p1 = reinterpret_cast<uint32_t *>(static_cast<BlockHeader *>(block) - 1);
     RE_CHECK(p1[0] == magic);
     p1[0] = 0;
-    callbacks.free(p1);
+    try {
+        callbacks.free(p1);
+    } catch (...) {
+        hostFreeFailed = true;
+    }
     return nullptr;
 }
 

@@ -10,8 +10,16 @@
 #include <new>
 #include <utility>
 
-// Allocates (block null, size > 0) or releases (block set, size 0).
+// Allocates (block null, size > 0) or releases (block set, size 0). An
+// exception from the host's free is not let through: releasing goes on
+// (often inside a destructor, where a second exception would end the
+// process) and the failure is recorded for HostFreeFailed.
 void *MemRealloc(void *block, size_t size);
+
+// Whether the host's free threw since the record was last reset. The
+// export frames reset it on entry and turn it into REE_INTERNAL.
+bool HostFreeFailed();
+void ResetHostFreeFailure();
 
 // Allocates size bytes (0 counts as 1); never returns null.
 void *MemAlloc(size_t size);
