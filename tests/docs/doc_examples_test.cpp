@@ -235,6 +235,16 @@ protected:
                 auto nodes = [](long count) { return u"^a{" + FromNumber(count - 1) + u"}"; };
                 EXPECT_EQ(CompileCode(nodes(value)), REE_OK);
                 EXPECT_EQ(CompileCode(nodes(value + 1)), REE_NOMEMORY);
+            } else if (limit == "characters in the strings of one automaton") {
+                // Copies of a set of 256 members, then sets of one member up to the count.
+                auto units = [](long count) {
+                    std::u16string pattern = u"^[\\x0100-\\x01FF]{" + FromNumber(count / 256) + u"}";
+                    for (long i = 0; i < count % 256; ++i)
+                        pattern += u"[a]";
+                    return pattern;
+                };
+                EXPECT_EQ(CompileCode(units(value)), REE_OK);
+                EXPECT_EQ(CompileCode(units(value + 1)), REE_NOMEMORY);
             } else if (limit == "bounds of a quantifier") {
                 EXPECT_EQ(CompileCode(u"a{0," + FromNumber(value) + u"}"), REE_NOMEMORY)
                     << "the bound is accepted, and the copies pass the node limit";
