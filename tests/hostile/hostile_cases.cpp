@@ -124,6 +124,11 @@ std::vector<HostileCase> HostileCases() {
         {"set_every_page_ignore_case", u"^" + EveryPageSet(false) + u"+$", EveryPageText(), RE_OPT_IGNORECASE, REE_OK,
          REE_MATCH},
         {"set_crossing_page", u"[\\x00FF-\\x0100]", u"a", kPlain, REE_BADRANGE, REE_NOMATCH},
+        // Every copy of a repeated set owns its string of 65535 members.
+        {"set_every_page_copies_within_budget", Bound(EveryPageSet(false), kMaxStringUnits / 65536 - 2),
+         EveryPageText().substr(0, kMaxStringUnits / 65536 - 2), kPlain, REE_OK, REE_MATCH},
+        {"set_every_page_copies_past_budget", Bound(EveryPageSet(false), kMaxStringUnits / 65535 + 1), u"a", kPlain,
+         REE_NOMEMORY, REE_NOMATCH},
         // '\x0000' can never match: a text holds no NUL.
         {"nul_in_literal_run", u"a\\x0000b", u"ab", kPlain, REE_OK, REE_NOMATCH},
         {"nul_ends_no_run", u"a\\x0000", u"a", kPlain, REE_OK, REE_NOMATCH},
