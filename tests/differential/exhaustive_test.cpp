@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -59,13 +60,30 @@ const std::vector<std::u16string> &Texts() {
 
 class Exhaustive : public host::HostTest, public ::testing::WithParamInterface<int> {};
 
+// With REGEXP_EXHAUSTIVE_OPTIONS set, every pattern also runs compiled with
+// Exact Match, and matched with Ignore Case (upper-case letters in the text
+// then fold to the pattern's).
+struct Options {
+    bool exactMatch;
+    bool ignoreCase;
+};
+
+std::vector<Options> OptionsToRun() {
+    if (!std::getenv("REGEXP_EXHAUSTIVE_OPTIONS")) return {{false, false}};
+    return {{false, false}, {true, false}, {false, true}};
+}
+
 TEST_P(Exhaustive, LibraryAgreesWithTheReferenceMatcher) {
-    const reference::Syntax syntax;
     int reported = 0;
     long compared = 0;
     const std::vector<std::u16string> &patterns = Patterns();
+    for (Options options : OptionsToRun())
     for (size_t i = size_t(GetParam()); i < patterns.size() && reported < 10; i += kShards) {
+        reference::Syntax syntax;
+        syntax.exactMatch = options.exactMatch;
         Case c;
+        c.syntax = syntax;
+        c.ignoreCase = options.ignoreCase;
         c.pattern = patterns[i];
         reference::Pattern expected = reference::ParseReference(c.pattern, syntax);
         REE_RETCODE code;
@@ -79,10 +97,13 @@ TEST_P(Exhaustive, LibraryAgreesWithTheReferenceMatcher) {
             }
             continue;
         }
-        for (const std::u16string &text : Texts()) {
+        const reference::Fold fold = [](uint32_t ch) { return Fold(FoldKind::AsciiLower, ch); };
+        for (std::u16string text : Texts()) {
+            if (options.ignoreCase) std::replace(text.begin(), text.end(), u'b', u'B');
             REE_RETCODE matchCode;
-            std::string got = Describe(MatchInLibrary(pattern.get(), text, false, matchCode), text);
-            std::string want = Describe(reference::MatchReference(expected, text, {}), text);
+            std::string got = Describe(MatchInLibrary(pattern.get(), text, options.ignoreCase, matchCode), text);
+            std::string want =
+                Describe(reference::MatchReference(expected, text, options.ignoreCase ? fold : nullptr), text);
             ++compared;
             if (got != want) {
                 ADD_FAILURE() << DescribeCase(c, text) << ": library " << got << ", reference " << want;
