@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "automaton/first_chars.h"
 #include "util/memory.h"
 
 namespace {
@@ -41,7 +42,9 @@ void Sort(GrowArray<uint32_t> &items) {
 
 CExistenceDfa::CExistenceDfa(const CAutomaton &automaton)
     : m_nodeCount(automaton.m_nodes.GetCount()),
-      m_startNode(static_cast<uint32_t>(automaton.m_nodes.GetStart()->m_index)) {}
+      m_startNode(static_cast<uint32_t>(automaton.m_nodes.GetStart()->m_index)),
+      m_firstChars(automaton.m_pFirstChars),
+      m_searchNode(automaton.m_pSearchFork ? static_cast<uint32_t>(automaton.m_pSearchFork->m_index) : 0) {}
 
 CExistenceDfa::~CExistenceDfa() noexcept(false) {}
 
@@ -294,21 +297,39 @@ bool CExistenceDfa::AcceptsAtEnd(int32_t row, bool atStart) {
     return accepts;
 }
 
-CExistenceDfa::Answer CExistenceDfa::Run(const char16_t *text) {
-    if (m_full)
-        return DECLINED;
-    if (m_start == kUnknown) {
+void CExistenceDfa::MakeStartStates() {
+    if (m_firstChars) {
         ++m_stamp;
         m_gathered.Clear();
         m_gatheredAnchors.Clear();
-        m_start = Close(m_startNode, true, false) ? Intern() : kAccepted;
+        // A filter exists only where no match is empty, so this closure
+        // never reaches acceptance.
+        if (Close(m_searchNode, false, false))
+            m_idle = Intern();
     }
+    ++m_stamp;
+    m_gathered.Clear();
+    m_gatheredAnchors.Clear();
+    m_start = Close(m_startNode, true, false) ? Intern() : kAccepted;
+}
+
+CExistenceDfa::Answer CExistenceDfa::Run(const char16_t *text) {
+    if (m_full)
+        return DECLINED;
+    if (m_start == kUnknown)
+        MakeStartStates();
     if (m_start < 0)
         return m_start == kAccepted ? MATCH : m_start == kDead ? NO_MATCH : DECLINED;
     int32_t row = m_start;
     const int32_t *transitions = m_transitions.Data();
     const char16_t *p = text;
     for (; *p; ++p) {
+        if (row == m_idle) {
+            while (!CFirstChars::Contains(m_firstChars, *p))
+                ++p;
+            if (!*p)
+                break;
+        }
         uint32_t cls = ClassOf(*p);
         int32_t next = transitions[row + cls];
         if (next < 0) {

@@ -32,6 +32,9 @@ public:
     static CExistenceDfa *Create(const CAutomaton &automaton);
 
     explicit CExistenceDfa(const CAutomaton &automaton);
+
+    // The rows of the start and idle states, made at the first run.
+    void MakeStartStates();
     ~CExistenceDfa() noexcept(false);
     CExistenceDfa(const CExistenceDfa &) = delete;
     CExistenceDfa &operator=(const CExistenceDfa &) = delete;
@@ -78,6 +81,13 @@ private:
     uint32_t m_startNode;
     uint32_t m_classCount = 1;
     int32_t m_start = kUnknown;  // row of the state at the text's start
+    // The idle state of an unanchored pattern: the search state alone, as
+    // after a character with which no match begins. It stays idle on every
+    // character outside the first-character filter, which lets the run skip
+    // those characters as the full run does.
+    const uint8_t *m_firstChars = nullptr;
+    uint32_t m_searchNode = 0;
+    int32_t m_idle = kUnknown;
     bool m_full = false;
 
     // Per node index (0: acceptance).
