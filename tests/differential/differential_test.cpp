@@ -5,7 +5,8 @@
 // must also agree with each other. Match or no match, every capture pair
 // and the replacement of "\1|...|\9" must agree.
 // REGEXP_DIFFERENTIAL_CASES sets the number of patterns per test (each with
-// six texts), REGEXP_DIFFERENTIAL_SEED the seed.
+// six texts), REGEXP_DIFFERENTIAL_SEED the seed, REGEXP_DIFFERENTIAL_DEPTH
+// the deepest nesting of groups (2).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -30,6 +31,7 @@ long FromEnvironment(const char *name, long fallback) {
 
 const long kCases = FromEnvironment("REGEXP_DIFFERENTIAL_CASES", 10000);
 const uint32_t kSeed = uint32_t(FromEnvironment("REGEXP_DIFFERENTIAL_SEED", 20261222));
+const int kDepth = int(FromEnvironment("REGEXP_DIFFERENTIAL_DEPTH", 2));
 // Reporting stops after this many disagreements, which are rarely independent.
 const int kMaxReported = 10;
 
@@ -63,7 +65,9 @@ protected:
 };
 
 TEST_F(Differential, LibraryAgreesWithTheReferenceMatcher) {
-    PatternGenerator generator(kSeed, GeneratorOptions{});
+    GeneratorOptions options;
+    options.depth = kDepth;
+    PatternGenerator generator(kSeed, options);
     long errors = 0;
     for (long n = 0; n < kCases && !Enough(); ++n) {
         Case c = generator.Next();
@@ -117,6 +121,7 @@ TEST_F(Differential, LibraryAgreesWithTheReferenceMatcher) {
 
 TEST_F(Differential, LibraryAgreesWithPcre2) {
     GeneratorOptions options;
+    options.depth = kDepth;
     options.malformed = false;
     options.oddFold = false;
     PatternGenerator generator(kSeed + 1, options);

@@ -288,7 +288,7 @@ Case PatternGenerator::Next() {
     Case c;
     c.syntax = m_syntax;
     bool empty;
-    do c.pattern = Alternation(2, empty);
+    do c.pattern = Alternation(m_options.depth, empty);
     while (c.pattern.empty());
     if (m_options.malformed && Chance(8)) c.pattern = Damage(c.pattern);
     for (int i = 0; i < 6; ++i) c.texts.push_back(i % 2 ? Near(c.pattern) : Text());

@@ -34,6 +34,7 @@ struct GeneratorOptions {
     bool changeSyntax = true;  // sometimes move special characters, change classes
     bool malformed = true;     // sometimes damage the pattern to reach the errors
     bool oddFold = true;       // sometimes use FoldKind::Odd
+    int depth = 2;             // deepest nesting of groups
 };
 
 class PatternGenerator {
