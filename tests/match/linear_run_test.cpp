@@ -23,6 +23,12 @@ std::u16string Repeat(std::u16string_view piece, int n) {
     return out;
 }
 
+std::u16string Lower(std::u16string text) {
+    for (char16_t &c : text)
+        if (c >= u'A' && c <= u'Z') c = char16_t(c + 32);
+    return text;
+}
+
 uint32_t Nodes(RE_PATTERN *pattern) {
     return reinterpret_cast<CAutomaton *>(pattern)->m_nodes.GetCount();
 }
@@ -50,6 +56,11 @@ TEST_P(LinearRun, WorkStaysWithinNodesTimesTextLength) {
     EXPECT_LE(uint64_t(host.foldcaseCalls), 64 * cells);
     EXPECT_GT(host.foldcaseCalls, 0);
     // A state and its pairs per fork step, and a few blocks per run.
+    EXPECT_LE(uint64_t(host.mallocCalls), 2 * cells + 16);
+    // With case respected the same bound holds, whatever shortcut the run takes.
+    RE_SetOptions(0);
+    host.mallocCalls = 0;
+    EXPECT_EQ(RE_Match(pattern.get(), W(Lower(c.text)).c_str()), c.expected);
     EXPECT_LE(uint64_t(host.mallocCalls), 2 * cells + 16);
 }
 
