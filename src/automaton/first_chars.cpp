@@ -94,3 +94,15 @@ uint8_t *CFirstChars::Build(CNode *entry, uint32_t nodeCount) {
     }
     return bitmap;
 }
+
+char16_t CFirstChars::SingleChar(const uint8_t *bitmap) {
+    char16_t single = 0;
+    for (uint32_t c = 1; c < 65536; ++c) {
+        if (c == u'\n' || !Contains(bitmap, static_cast<char16_t>(c)))
+            continue;
+        if (single)
+            return 0;
+        single = static_cast<char16_t>(c);
+    }
+    return single;
+}

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "automaton/nodes.h"
+#include "util/wstr.h"
 
 class CFirstChars {
 public:
@@ -21,6 +22,38 @@ public:
     static uint8_t *Build(CNode *entry, uint32_t nodeCount);
 
     static bool Contains(const uint8_t *bitmap, char16_t c) { return bitmap[c >> 3] & (1u << (c & 7)); }
+
+    // The one character besides line feed and NUL that the filter holds, or
+    // 0 when it holds several.
+    static char16_t SingleChar(const uint8_t *bitmap);
+};
+
+// Finds the candidate positions of one text of a run: the next position
+// whose character is in the filter. A single first character is searched
+// with WStrFind up to the first line feed, found once per text.
+class CCandidateScanner {
+public:
+    CCandidateScanner(const uint8_t *bitmap, char16_t single, const char16_t *text, const char16_t *end)
+        : m_bitmap(bitmap), m_single(single), m_text(text), m_end(end) {}
+
+    // p stands at or before the first line feed, where the search ends.
+    const char16_t *Next(const char16_t *p) {
+        if (!m_single) {
+            while (!CFirstChars::Contains(m_bitmap, *p))
+                ++p;
+            return p;
+        }
+        if (!m_searchEnd)
+            m_searchEnd = WStrFind(m_text, m_end, u'\n');
+        return p < m_searchEnd ? WStrFind(p, m_searchEnd, m_single) : p;
+    }
+
+private:
+    const uint8_t *m_bitmap;
+    char16_t m_single;
+    const char16_t *m_text;
+    const char16_t *m_end;
+    const char16_t *m_searchEnd = nullptr;  // first line feed, or the end
 };
 
 #endif

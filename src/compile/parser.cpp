@@ -60,6 +60,8 @@ void Compile(CAutomaton &automaton, const char16_t *regexp) {
     automaton.m_startMinLen = nodes.GetStart()->MinTargetLength(1);
     if (automaton.m_pSearchFork)
         automaton.m_pFirstChars = CFirstChars::Build(automaton.m_pSearchFork->m_pNext, nodes.GetCount());
+    if (automaton.m_pFirstChars)
+        automaton.m_firstChar = CFirstChars::SingleChar(automaton.m_pFirstChars);
 }
 
 void ParseAlternation(CAutomaton &automaton) {

@@ -21,13 +21,11 @@ enum Outcome { NOT_ACCEPTED = 0, ACCEPTED_BEHIND = 1, FIRST_ACCEPTED = 2 };
 // under way: move it to the next position where a match can begin (or the
 // line feed where the search ends). Only without Ignore Case, so that the
 // host's foldcase sees exactly the calls an unfiltered run makes.
-void SkipToCandidate(CMatcher &matcher, const CAutomaton &automaton) {
+void SkipToCandidate(CMatcher &matcher, const CAutomaton &automaton, CCandidateScanner &scanner) {
     CState *state = matcher.m_stateList;
     if (state->m_nextState || state->m_node != automaton.m_pSearchFork)
         return;
-    const char16_t *p = matcher.m_pos;
-    while (!CFirstChars::Contains(automaton.m_pFirstChars, *p))
-        ++p;
+    const char16_t *p = scanner.Next(matcher.m_pos);
     state->m_pos = p;
     matcher.m_pos = p;
 }
@@ -36,9 +34,11 @@ Outcome Run(CMatcher &matcher, const CAutomaton &automaton) {
     Outcome outcome = NOT_ACCEPTED;
     bool filtering = automaton.m_pFirstChars && !(options & RE_OPT_IGNORECASE);
     const CForkNode *searchFork = filtering ? automaton.m_pSearchFork : nullptr;
+    CCandidateScanner scanner(automaton.m_pFirstChars, automaton.m_firstChar, matcher.m_text,
+                              matcher.m_text + matcher.m_len);
     do {
         if (filtering)
-            SkipToCandidate(matcher, automaton);
+            SkipToCandidate(matcher, automaton, scanner);
         ptrdiff_t rest = matcher.Rest();
         while (!matcher.m_curStates->IsEmpty()) {
             CState *state = matcher.m_curStates->Pop();
@@ -89,7 +89,7 @@ tagREE_RETCODE CAutomaton::Match(const char16_t *text) {
             m_dfaTried = true;
             m_pDfa = CExistenceDfa::Create(*this);
         }
-        bool possible = !useDfa || !m_pDfa || m_pDfa->Run(m_pText) != CExistenceDfa::NO_MATCH;
+        bool possible = !useDfa || !m_pDfa || m_pDfa->Run(m_pText, length) != CExistenceDfa::NO_MATCH;
         if (possible)
             matcher.Start(m_pText, length, *this);
         if (!possible || Run(matcher, *this) == NOT_ACCEPTED) {

@@ -44,6 +44,7 @@ CExistenceDfa::CExistenceDfa(const CAutomaton &automaton)
     : m_nodeCount(automaton.m_nodes.GetCount()),
       m_startNode(static_cast<uint32_t>(automaton.m_nodes.GetStart()->m_index)),
       m_firstChars(automaton.m_pFirstChars),
+      m_firstChar(automaton.m_firstChar),
       m_searchNode(automaton.m_pSearchFork ? static_cast<uint32_t>(automaton.m_pSearchFork->m_index) : 0) {}
 
 CExistenceDfa::~CExistenceDfa() noexcept(false) {}
@@ -313,7 +314,7 @@ void CExistenceDfa::MakeStartStates() {
     m_start = Close(m_startNode, true, false) ? Intern() : kAccepted;
 }
 
-CExistenceDfa::Answer CExistenceDfa::Run(const char16_t *text) {
+CExistenceDfa::Answer CExistenceDfa::Run(const char16_t *text, size_t length) {
     if (m_full)
         return DECLINED;
     if (m_start == kUnknown)
@@ -322,11 +323,11 @@ CExistenceDfa::Answer CExistenceDfa::Run(const char16_t *text) {
         return m_start == kAccepted ? MATCH : m_start == kDead ? NO_MATCH : DECLINED;
     int32_t row = m_start;
     const int32_t *transitions = m_transitions.Data();
+    CCandidateScanner scanner(m_firstChars, m_firstChar, text, text + length);
     const char16_t *p = text;
     for (; *p; ++p) {
         if (row == m_idle) {
-            while (!CFirstChars::Contains(m_firstChars, *p))
-                ++p;
+            p = scanner.Next(p);
             if (!*p)
                 break;
         }

@@ -39,7 +39,8 @@ public:
     CExistenceDfa(const CExistenceDfa &) = delete;
     CExistenceDfa &operator=(const CExistenceDfa &) = delete;
 
-    Answer Run(const char16_t *text);
+    // text has length characters before its NUL.
+    Answer Run(const char16_t *text, size_t length);
 
 private:
     enum NodeKind : uint8_t { PASS, FORK, BOL, EOL, CONSUMER };
@@ -86,6 +87,7 @@ private:
     // character outside the first-character filter, which lets the run skip
     // those characters as the full run does.
     const uint8_t *m_firstChars = nullptr;
+    char16_t m_firstChar = 0;
     uint32_t m_searchNode = 0;
     int32_t m_idle = kUnknown;
     bool m_full = false;

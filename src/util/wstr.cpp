@@ -24,6 +24,25 @@ const char16_t *WStrChr(const char16_t *s, char16_t c) {
     }
 }
 
+const char16_t *WStrFind(const char16_t *from, const char16_t *end, char16_t c) {
+    const unsigned char low = static_cast<unsigned char>(c & 0xFF);
+    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(from);
+    const unsigned char *stop = reinterpret_cast<const unsigned char *>(end);
+    while (bytes < stop) {
+        const void *hit = std::memchr(bytes, low, static_cast<size_t>(stop - bytes));
+        if (!hit)
+            break;
+        // The byte may be either half of a character: look at the one it is in.
+        size_t offset = static_cast<size_t>(static_cast<const unsigned char *>(hit) -
+                                            reinterpret_cast<const unsigned char *>(from));
+        const char16_t *candidate = from + offset / sizeof(char16_t);
+        if (*candidate == c)
+            return candidate;
+        bytes = static_cast<const unsigned char *>(hit) + 1;
+    }
+    return end;
+}
+
 int WStrNCmp(const char16_t *a, const char16_t *b, size_t n) {
     for (size_t i = 0; i < n; ++i) {
         if (a[i] != b[i])

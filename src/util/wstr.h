@@ -15,6 +15,10 @@ void WStrCopy(char16_t *to, const char16_t *from, size_t count);
 // First occurrence of c in s, the terminating NUL included (as wcschr).
 const char16_t *WStrChr(const char16_t *s, char16_t c);
 
+// The first c in [from, end), or end. Runs on the C library's memchr over
+// the bytes, which is far faster than a loop over the characters.
+const char16_t *WStrFind(const char16_t *from, const char16_t *end, char16_t c);
+
 // Compares at most n characters, stopping at a NUL (as wcsncmp).
 int WStrNCmp(const char16_t *a, const char16_t *b, size_t n);
 
