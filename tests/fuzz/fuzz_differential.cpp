@@ -28,7 +28,7 @@ using host::RString;
 
 // Longer patterns and texts add little and make the backtracker slow.
 const size_t kMaxPatternLength = 64;
-const size_t kMaxTextLength = 64;
+const size_t kMaxTextLength = 200;
 // Searches the backtracker cannot finish in this many steps are skipped,
 // and so are patterns whose numbers multiply to more than kMaxCopies (bounds,
 // nested or not, that make tens of thousands of nodes): both slow the fuzzer
