@@ -2,6 +2,7 @@
 #include "automaton/automaton.h"
 
 #include "match/existence_dfa.h"
+#include "match/matcher.h"
 
 #include "util/diagnostics.h"
 #include "util/library_state.h"
@@ -22,6 +23,7 @@ CAutomaton::~CAutomaton() noexcept(false) {
     CExistenceDfa *dfa = m_pDfa;
     m_pDfa = nullptr;
     Delete(dfa);
+    CMatcher::ReleaseKept(*this);
     // m_nodes is destroyed after this body, with all its nodes.
 }
 

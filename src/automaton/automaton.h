@@ -12,6 +12,7 @@
 #include "regexp.h"
 
 class CExistenceDfa;
+class CState;
 
 // Where a group matched: [begin, end) in m_pText; both null when the group
 // took no part in the match.
@@ -38,6 +39,12 @@ public:
     // run that can use it; m_dfaTried once that was attempted.
     CExistenceDfa *m_pDfa = nullptr;
     bool m_dfaTried = false;
+    // What the match runs leave for the next run (match/matcher.h): the
+    // block of marks and stack slots, the visits counted so far, and the
+    // spare state blocks.
+    void *m_pRunBlock = nullptr;
+    uint64_t m_runVisits = 0;
+    CState *m_pSpareStates = nullptr;
 
     // Empty automaton with the current options word; may raise REE_NOMEMORY.
     CAutomaton();

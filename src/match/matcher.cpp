@@ -7,7 +7,7 @@
 #include "util/memory.h"
 #include "util/wstr.h"
 
-void CMatcher::Start(const char16_t *text, size_t length, const CAutomaton &automaton) {
+void CMatcher::Start(const char16_t *text, size_t length, CAutomaton &automaton) {
     m_text = text;
     m_pos = text;
     m_len = length;
@@ -20,16 +20,27 @@ void CMatcher::Start(const char16_t *text, size_t length, const CAutomaton &auto
     // more state: 2 * nodes + 1 slots bound the stack.
     size_t marks = size_t(nodes) + 1;
     size_t slots = 2 * size_t(nodes) + 1;
-    m_workBlock = MemAlloc(2 * marks * sizeof(size_t) + slots * sizeof(CState *));
-    m_arrivalMarks = static_cast<size_t *>(m_workBlock);
+    if (!automaton.m_pRunBlock) {
+        size_t markBytes = 2 * marks * sizeof(uint64_t);
+        automaton.m_pRunBlock = MemAlloc(markBytes + slots * sizeof(CState *));
+        std::memset(automaton.m_pRunBlock, 0, markBytes);
+    }
+    m_automaton = &automaton;
+    m_freeStates = automaton.m_pSpareStates;
+    automaton.m_pSpareStates = nullptr;
+    m_visit = ++automaton.m_runVisits;
+    m_arrivalMarks = static_cast<uint64_t *>(automaton.m_pRunBlock);
     m_positionMarks = m_arrivalMarks + marks;
-    std::memset(m_arrivalMarks, 0, 2 * marks * sizeof(size_t));
     m_stack.m_size = static_cast<uint32_t>(slots + 1);
     m_stack.m_next = 0;
     m_stack.m_ppStates = reinterpret_cast<CState **>(m_positionMarks + marks);
     m_curStates = &m_stack;
 
-    CState *first = NewState();
+    CState *first = m_freeStates;
+    if (first)
+        m_freeStates = first->m_nextState;
+    else
+        first = NewState();
     first->InitFirst(&m_stateList, automaton.m_nodes.GetStart(), text);
     Push(first);
 }
@@ -67,7 +78,7 @@ bool CMatcher::NextPosition() {
         next = state->m_nextState;
         if (state->m_pos != chosen)
             continue;
-        size_t &mark = m_positionMarks[state->m_node ? state->m_node->m_index : 0];
+        uint64_t &mark = m_positionMarks[state->m_node ? state->m_node->m_index : 0];
         if (mark == m_visit) {
             Destroy(state);
         } else {
@@ -87,25 +98,37 @@ bool CMatcher::NextPosition() {
     return !m_curStates->IsEmpty();
 }
 
-void CMatcher::ReleaseChain(CState *chain) {
-    while (CState *state = chain) {
-        chain = state->m_nextState;
-        MemFree(state->m_parens);
-        MemFree(state);
-    }
-}
-
 void CMatcher::Clear() {
-    void *work = m_workBlock;
-    m_workBlock = nullptr;
     m_curStates = nullptr;
     m_arrivalMarks = nullptr;
     m_positionMarks = nullptr;
-    MemFree(work);
-    CState *list = m_stateList;
+    CAutomaton *automaton = m_automaton;
+    if (!automaton)
+        return;
+    m_automaton = nullptr;
+    automaton->m_runVisits = m_visit;
+    // The list's states join the free list, all of it kept for later runs.
+    CState *spare = m_freeStates;
+    if (CState *last = m_stateList) {
+        while (last->m_nextState)
+            last = last->m_nextState;
+        last->m_nextState = spare;
+        spare = m_stateList;
+    }
     m_stateList = nullptr;
-    ReleaseChain(list);
-    CState *freeStates = m_freeStates;
     m_freeStates = nullptr;
-    ReleaseChain(freeStates);
+    automaton->m_pSpareStates = spare;
+}
+
+void CMatcher::ReleaseKept(CAutomaton &automaton) {
+    void *block = automaton.m_pRunBlock;
+    CState *spare = automaton.m_pSpareStates;
+    automaton.m_pRunBlock = nullptr;
+    automaton.m_pSpareStates = nullptr;
+    MemFree(block);
+    while (CState *state = spare) {
+        spare = state->m_nextState;
+        MemFree(state->m_parens);
+        MemFree(state);
+    }
 }

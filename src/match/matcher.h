@@ -1,14 +1,18 @@
-// CMatcher: one match run over one text. It owns the state stack, the
+// CMatcher: one match run over one text. It holds the state stack, the
 // live-state list (priority order, see state.h), a free list of destroyed
-// states whose blocks are reused within the run, and two per-node mark
-// arrays that keep the run linear:
+// states whose blocks are reused, and two per-node mark arrays that keep the
+// run linear:
 //  - arrival marks: a node advances at most one state per position (the
 //    first popped, which stands highest in the list; later arrivals have the
 //    same future and could never win);
 //  - position marks: when the run moves on, at most one state per node
 //    survives at the new position (the first in list order).
-// Every block goes back through Clear, which the owner calls on every way
-// out; the destructor releases nothing, so unwinding never calls the host.
+// A mark holds the visit (position) at which it was set; visits count on
+// across the runs of one handle, so the marks never need clearing. The mark
+// arrays with the stack's slots, and every state block, are kept by the
+// automaton between runs (Clear hands them back, ReleaseKept frees them):
+// a run in the steady state asks the host for no block of its own. The
+// destructor releases nothing, so unwinding never calls the host.
 #ifndef REGEXP_MATCH_MATCHER_H
 #define REGEXP_MATCH_MATCHER_H
 
@@ -34,15 +38,17 @@ public:
     // Sets up the run over text of length characters (the automaton's own
     // copy): the initial state on the start node at the first character,
     // alone on the stack.
-    void Start(const char16_t *text, size_t length, const CAutomaton &automaton);
-    // Releases the stack, every state of the list and the free list.
+    void Start(const char16_t *text, size_t length, CAutomaton &automaton);
+    // Ends the run: the states and the work block go back to the automaton.
     void Clear();
+    // Frees what the runs of automaton left to it.
+    static void ReleaseKept(CAutomaton &automaton);
 
     // Characters from m_pos to the end of the text.
     ptrdiff_t Rest() const { return static_cast<ptrdiff_t>(m_len) - (m_pos - m_text); }
     // Marks node as advanced at this position; false if it already was.
     bool FirstArrival(const CNode *node) {
-        size_t &mark = m_arrivalMarks[node->m_index];
+        uint64_t &mark = m_arrivalMarks[node->m_index];
         if (mark == m_visit)
             return false;
         mark = m_visit;
@@ -81,15 +87,14 @@ public:
 private:
     // A state block with its pair array, fresh from the allocator.
     CState *NewState();
-    void ReleaseChain(CState *chain);
 
+    CAutomaton *m_automaton = nullptr;  // set while a run is set up
     int32_t m_ctParens = 0;
     CStateStack m_stack = {};
-    void *m_workBlock = nullptr;     // the marks and the stack's slots, in one block
-    CState *m_freeStates = nullptr;  // chained through m_nextState
-    size_t *m_arrivalMarks = nullptr;   // per node index: visit of last arrival
-    size_t *m_positionMarks = nullptr;  // per node index (0: no node): visit of last survivor
-    size_t m_visit = 1;
+    CState *m_freeStates = nullptr;       // chained through m_nextState
+    uint64_t *m_arrivalMarks = nullptr;   // per node index: visit of last arrival
+    uint64_t *m_positionMarks = nullptr;  // per node index (0: no node): visit of last survivor
+    uint64_t m_visit = 0;
 };
 
 #endif

@@ -299,11 +299,14 @@ void OutOfMemory() {
         return p ? REE_OK : re.GetLastError();
     });
     CHECK(compileFailures > 3);
-    // A failed run may leave its copy of the text with the handle.
+    // The first run builds what the handle keeps for later runs (see
+    // End for the release of all of it); after it, a failed run may leave
+    // its copy of the text with the handle.
+    CHECK_EQ(re.Match(p, RE_TEXT("xaaab")), REE_MATCH);
     int matchFailures = FailEveryAllocation("out of memory: match", 1, [&] {
         return re.Match(p, RE_TEXT("xaaab"));
     });
-    CHECK(matchFailures > 2);
+    CHECK(matchFailures >= 2);
     RE_WCHAR *expansion = nullptr;
     int replaceFailures = FailEveryAllocation("out of memory: replace", 0, [&] {
         expansion = re.Replace(p, RE_TEXT("<\\1>"));
