@@ -89,9 +89,15 @@ tagREE_RETCODE CAutomaton::Match(const char16_t *text) {
             m_dfaTried = true;
             m_pDfa = CExistenceDfa::Create(*this);
         }
-        bool possible = !useDfa || !m_pDfa || m_pDfa->Run(m_pText, length) != CExistenceDfa::NO_MATCH;
-        if (possible)
+        const char16_t *resume = m_pText;
+        bool possible = !useDfa || !m_pDfa || m_pDfa->Run(m_pText, length, &resume) != CExistenceDfa::NO_MATCH;
+        if (possible) {
             matcher.Start(m_pText, length, *this);
+            // Where the DFA saw no attempt under way, the full run stands
+            // with the search state alone too: it begins there.
+            matcher.m_stateList->m_pos = resume;
+            matcher.m_pos = resume;
+        }
         if (!possible || Run(matcher, *this) == NOT_ACCEPTED) {
             char16_t *copy = m_pText;
             m_pText = nullptr;

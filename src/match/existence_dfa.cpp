@@ -179,6 +179,8 @@ bool CExistenceDfa::BuildPositions(const CAutomaton &automaton) {
                     clear(ClassOf(*m));
         }
     }
+    if (m_searchNode)
+        m_searchPosition = m_firstPosition[m_alt[m_searchNode]];
     uint32_t *mark = m_mark.Extend(slots + positions);
     std::fill(mark, mark + slots + positions, 0u);
     return true;
@@ -202,6 +204,10 @@ bool CExistenceDfa::Close(uint32_t from, bool atStart, bool atEnd) {
         if (m_mark[node] == m_stamp)
             continue;
         m_mark[node] = m_stamp;
+        if (node == m_searchNode) {
+            m_gatheredSearch = true;  // the search's '.' and the fresh attempt
+            continue;
+        }
         switch (m_kind[node]) {
         case PASS:
             m_todo.Push(m_next[node]);
@@ -227,20 +233,31 @@ bool CExistenceDfa::Close(uint32_t from, bool atStart, bool atEnd) {
     return true;
 }
 
+void CExistenceDfa::BeginGathering() {
+    ++m_stamp;
+    m_gathered.Clear();
+    m_gatheredAnchors.Clear();
+    m_gatheredSearch = false;
+    m_gatheredStart = false;
+}
+
 int32_t CExistenceDfa::Intern() {
-    if (m_gathered.Size() == 0 && m_gatheredAnchors.Size() == 0)
+    if (m_gathered.Size() == 0 && m_gatheredAnchors.Size() == 0 && !m_gatheredSearch)
         return kDead;
     Sort(m_gathered);
     Sort(m_gatheredAnchors);
     uint32_t positions = static_cast<uint32_t>(m_gathered.Size());
     uint32_t anchors = static_cast<uint32_t>(m_gatheredAnchors.Size());
-    size_t slot = HashItems(m_gathered, m_gatheredAnchors) & (2 * kMaxStates - 1);
+    uint32_t hash = HashItems(m_gathered, m_gatheredAnchors) ^ (m_gatheredSearch ? 0x9E3779B9u : 0u) ^
+                    (m_gatheredStart ? 0x7F4A7C15u : 0u);
+    size_t slot = hash & (2 * kMaxStates - 1);
     for (;; slot = (slot + 1) & (2 * kMaxStates - 1)) {
         int32_t row = m_hash[slot];
         if (row == kUnknown)
             break;
         const State &state = m_states[static_cast<size_t>(m_transitions[row - 1])];
-        if (state.positions != positions || state.anchors != anchors)
+        if (state.positions != positions || state.anchors != anchors || state.search != m_gatheredSearch ||
+            state.start != m_gatheredStart)
             continue;
         const uint32_t *items = m_items.Data() + state.firstItem;
         if (std::equal(items, items + positions, m_gathered.Data()) &&
@@ -252,7 +269,7 @@ int32_t CExistenceDfa::Intern() {
         return kDeclined;
     }
     // Reserve first, record last: a failed allocation leaves no half state.
-    State state = {m_items.Size(), positions, anchors, -1};
+    State state = {m_items.Size(), positions, anchors, m_gatheredSearch, m_gatheredStart, -1};
     uint32_t *items = m_items.Extend(positions + anchors);
     std::copy(m_gathered.Data(), m_gathered.Data() + positions, items);
     std::copy(m_gatheredAnchors.Data(), m_gatheredAnchors.Data() + anchors, items + positions);
@@ -265,56 +282,85 @@ int32_t CExistenceDfa::Intern() {
     return row;
 }
 
-int32_t CExistenceDfa::Step(int32_t row, uint32_t cls) {
-    ++m_stamp;
-    m_gathered.Clear();
-    m_gatheredAnchors.Clear();
-    const State state = m_states[static_cast<size_t>(m_transitions[row - 1])];
-    for (uint32_t i = 0; i < state.positions; ++i) {
-        uint32_t position = m_items[state.firstItem + i];
-        if (!(m_accepts[position * m_acceptWords + cls / 32] & (1u << (cls % 32))))
-            continue;
-        if (!m_positionLast[position])
-            AddPosition(position + 1);
-        else if (!Close(m_next[m_positionNode[position]], false, false))
-            return kAccepted;
+bool CExistenceDfa::Advance(uint32_t position, uint32_t cls) {
+    if (!(m_accepts[position * m_acceptWords + cls / 32] & (1u << (cls % 32))))
+        return true;
+    if (!m_positionLast[position]) {
+        AddPosition(position + 1);
+        return true;
     }
+    return Close(m_next[m_positionNode[position]], false, false);
+}
+
+int32_t CExistenceDfa::Step(int32_t row, uint32_t cls) {
+    BeginGathering();
+    const State state = m_states[static_cast<size_t>(m_transitions[row - 1])];
+    for (uint32_t i = 0; i < state.positions; ++i)
+        if (!Advance(m_items[state.firstItem + i], cls))
+            return kAccepted;
+    if (state.search) {
+        const Fresh &fresh = m_fresh[state.start ? 1 : 0];
+        for (size_t i = 0; i < fresh.positions.Size(); ++i)
+            if (!Advance(fresh.positions[i], cls))
+                return kAccepted;
+        Advance(m_searchPosition, cls);
+    }
+    // A fresh attempt at the next position that matches the empty text.
+    if (m_gatheredSearch && m_fresh[0].accepts)
+        return kAccepted;
     return Intern();
 }
 
-bool CExistenceDfa::AcceptsAtEnd(int32_t row, bool atStart) {
+bool CExistenceDfa::AcceptsAtEnd(int32_t row) {
     size_t number = static_cast<size_t>(m_transitions[row - 1]);
-    State &state = m_states[number];
-    if (!atStart && state.acceptsAtEnd >= 0)
+    const State state = m_states[number];
+    if (state.acceptsAtEnd >= 0)
         return state.acceptsAtEnd != 0;
     ++m_stamp;
     bool accepts = false;
-    for (uint32_t i = 0; i < state.anchors && !accepts; ++i) {
-        uint32_t anchor = m_items[state.firstItem + state.positions + i];
-        accepts = !Close(m_next[anchor], atStart, true);
+    auto test = [&](const uint32_t *anchors, size_t count) {
+        for (size_t i = 0; i < count && !accepts; ++i)
+            accepts = !Close(m_next[anchors[i]], state.start, true);
+    };
+    test(m_items.Data() + state.firstItem + state.positions, state.anchors);
+    if (state.search) {
+        const Fresh &fresh = m_fresh[state.start ? 1 : 0];
+        test(fresh.anchors.Data(), fresh.anchors.Size());
     }
-    if (!atStart)
-        m_states[number].acceptsAtEnd = accepts;
+    m_states[number].acceptsAtEnd = accepts;
     return accepts;
 }
 
 void CExistenceDfa::MakeStartStates() {
-    if (m_firstChars) {
-        ++m_stamp;
-        m_gathered.Clear();
-        m_gatheredAnchors.Clear();
-        // A filter exists only where no match is empty, so this closure
-        // never reaches acceptance.
-        if (Close(m_searchNode, false, false))
+    if (m_searchNode) {
+        // What a fresh attempt begins with, at the start and elsewhere.
+        for (int atStart = 0; atStart < 2; ++atStart) {
+            BeginGathering();
+            Fresh &fresh = m_fresh[atStart];
+            fresh.accepts = !Close(m_next[m_searchNode], atStart != 0, false);
+            for (size_t i = 0; i < m_gathered.Size(); ++i)
+                fresh.positions.Push(m_gathered[i]);
+            for (size_t i = 0; i < m_gatheredAnchors.Size(); ++i)
+                fresh.anchors.Push(m_gatheredAnchors[i]);
+        }
+        if (m_fresh[1].accepts) {
+            m_start = kAccepted;
+            return;
+        }
+        if (m_firstChars) {
+            BeginGathering();
+            m_gatheredSearch = true;
             m_idle = Intern();
+        }
     }
-    ++m_stamp;
-    m_gathered.Clear();
-    m_gatheredAnchors.Clear();
-    m_start = Close(m_startNode, true, false) ? Intern() : kAccepted;
+    BeginGathering();
+    bool open = Close(m_startNode, true, false);
+    m_gatheredStart = true;
+    m_start = open ? Intern() : kAccepted;
 }
 
-CExistenceDfa::Answer CExistenceDfa::Run(const char16_t *text, size_t length) {
+CExistenceDfa::Answer CExistenceDfa::Run(const char16_t *text, size_t length, const char16_t **resume) {
+    *resume = text;
     if (m_full)
         return DECLINED;
     if (m_start == kUnknown)
@@ -328,6 +374,7 @@ CExistenceDfa::Answer CExistenceDfa::Run(const char16_t *text, size_t length) {
     for (; *p; ++p) {
         if (row == m_idle) {
             p = scanner.Next(p);
+            *resume = p;
             if (!*p)
                 break;
         }
@@ -348,5 +395,5 @@ CExistenceDfa::Answer CExistenceDfa::Run(const char16_t *text, size_t length) {
         }
         row = next;
     }
-    return AcceptsAtEnd(row, p == text) ? MATCH : NO_MATCH;
+    return AcceptsAtEnd(row) ? MATCH : NO_MATCH;
 }

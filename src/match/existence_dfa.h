@@ -8,7 +8,10 @@
 // A DFA state is the set of the automaton's consuming positions that are
 // alive after the characters read so far (a literal string has one
 // position per character), with the end anchors passed on the way, kept
-// for the test at the end of the text. Characters are mapped to classes:
+// for the test at the end of the text. The search prefix is one flag: the
+// search goes on, and a fresh attempt begins at this position. Its
+// positions are not in the set, so a state tells the attempts already under
+// way from the fresh one: with none under way the run is idle. Characters are mapped to classes:
 // each character the pattern names has a class of its own, all others
 // share class 0. States and their transitions are cached across runs, up to
 // a fixed number of states; once that is reached the DFA declines and the
@@ -39,8 +42,11 @@ public:
     CExistenceDfa(const CExistenceDfa &) = delete;
     CExistenceDfa &operator=(const CExistenceDfa &) = delete;
 
-    // text has length characters before its NUL.
-    Answer Run(const char16_t *text, size_t length);
+    // text has length characters before its NUL. With MATCH, *resume is
+    // the last position before the match at which the run was idle: no
+    // attempt that began earlier is alive there, so the full run may begin
+    // there with the search state alone and finds the same match.
+    Answer Run(const char16_t *text, size_t length, const char16_t **resume);
 
 private:
     enum NodeKind : uint8_t { PASS, FORK, BOL, EOL, CONSUMER };
@@ -48,7 +54,16 @@ private:
         size_t firstItem;  // positions, then end anchors, in m_items
         uint32_t positions;
         uint32_t anchors;
+        bool search;           // the search goes on; a fresh attempt begins here
+        bool start;            // the text's first position ('^' holds)
         int32_t acceptsAtEnd;  // -1 until tested
+    };
+    // What a fresh attempt begins with, at the first position (index 1) and
+    // at any other (index 0).
+    struct Fresh {
+        GrowArray<uint32_t> positions;
+        GrowArray<uint32_t> anchors;
+        bool accepts = false;  // the pattern matches the empty text here
     };
     // A state's row in m_transitions: its number, then one entry per class,
     // holding the row of the state that class leads to (the offset of its
@@ -73,10 +88,14 @@ private:
     // acceptance. atStart lets '^' pass, atEnd lets '$' pass (else '$' is
     // recorded as an anchor).
     bool Close(uint32_t node, bool atStart, bool atEnd);
+    // Advances position over class cls into the gathered set; false when
+    // that reaches acceptance.
+    bool Advance(uint32_t position, uint32_t cls);
+    void BeginGathering();
     // Interns the gathered set; returns its row (or kDead, kDeclined).
     int32_t Intern();
     int32_t Step(int32_t row, uint32_t cls);
-    bool AcceptsAtEnd(int32_t row, bool atStart);
+    bool AcceptsAtEnd(int32_t row);
 
     uint32_t m_nodeCount;
     uint32_t m_startNode;
@@ -88,7 +107,8 @@ private:
     // those characters as the full run does.
     const uint8_t *m_firstChars = nullptr;
     char16_t m_firstChar = 0;
-    uint32_t m_searchNode = 0;
+    uint32_t m_searchNode = 0;      // the search prefix's fork, 0 without one
+    uint32_t m_searchPosition = 0;  // the search prefix's '.' 
     int32_t m_idle = kUnknown;
     bool m_full = false;
 
@@ -120,6 +140,9 @@ private:
     GrowArray<uint32_t> m_todo;
     GrowArray<uint32_t> m_gathered;  // positions
     GrowArray<uint32_t> m_gatheredAnchors;
+    bool m_gatheredSearch = false;
+    bool m_gatheredStart = false;
+    Fresh m_fresh[2];
 };
 
 #endif
