@@ -235,10 +235,23 @@ TEST_P(FaultInjection, EachCallSurvivesTheFaultAtEachCallOfTheCallback) {
     EachStepEachCall(GetParam().match ? EndToEnd(*GetParam().match) : Session(Configuring));
 }
 
+// Runs that make many states, deterministic ones included, and long texts,
+// so that faults also hit the growth of the run's tables. (Only whether a
+// case matches counts here; its groups show in the replacement.)
+const MatchCase kLongerRuns[] = {
+    {u"(a|b)*a(a|b){5}", u"abbabaabbbabababbbaaabababbbabbbbabbbbaaaabbbababbababbb", match_cases::kNone,
+     "match", u"<\\1\\2>", u"<bb>"},
+    {u"(x|y)*z", u"xyxyxyyyxxyxyxyxyyxyxyxxyyxyxyxyxyyxyxyxxyxyyx", match_cases::kNone, "no match"},
+    {u"(|)(|)(|)(|)(|)(|)(|)(|)b", u"aaaaaaaab", match_cases::kIgnoreCase, "match", u"[\\8]", u"[]"},
+    {u"([a-c]+?)(\\d+)$", u"abcabcabc12345", match_cases::kNone, "match", u"\\2-\\1", u"12345-abcabcabc"},
+};
+
 std::vector<FaultCase> Cases(std::initializer_list<Fault> faults) {
     std::vector<FaultCase> cases;
     for (Fault f : faults) cases.push_back({nullptr, f});
     for (const MatchCase &m : match_cases::kCases)
+        for (Fault f : faults) cases.push_back({&m, f});
+    for (const MatchCase &m : kLongerRuns)
         for (Fault f : faults) cases.push_back({&m, f});
     return cases;
 }
