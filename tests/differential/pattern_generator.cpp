@@ -296,7 +296,8 @@ Case PatternGenerator::Next() {
         std::u16string text;
         for (int piece = 0; piece < 30; ++piece)
             text += (Chance(50) ? Near(c.pattern) : Text()) + (Chance(20) ? u"\n" : u"");
-        c.texts.push_back(text);
+        // The reference recurses once or twice a character: keep its stack small.
+        c.texts.push_back(text.substr(0, 600));
     }
     c.ignoreCase = Chance(25);
     if (m_options.oddFold && Chance(30)) c.fold = FoldKind::Odd;
