@@ -46,19 +46,17 @@ TEST_P(MatchTable, ReportsThePreferredMatchAndItsGroups) {
 
 INSTANTIATE_TEST_SUITE_P(Table, MatchTable, ::testing::ValuesIn(kCases));
 
-}  // namespace
-
-namespace {
-
 class CharacterZero : public host::HostTest {};
 
 // '\x0000' stands for a character that no text holds, so it matches nothing,
 // also under Ignore Case with a host foldcase that sends a character to 0
-// (only the low 16 bits count) and when 0 stands in a set.
+// (only the low 16 bits count) and when 0 stands in a set; nor does the end
+// of a set string count as a member.
 TEST_F(CharacterZero, MatchesNothingWhateverTheFoldcase) {
     host.foldcaseMapping = [](uint32_t c) { return c == '1' ? 0x10000u : c; };
     RE_SetOptions(RE_OPT_IGNORECASE);
-    for (const char16_t *pattern : {u"\\x0000", u"a\\x0000", u"[\\x0000]", u"(\\x0000|b)"}) {
+    // '[b]': the end of a set string is no member, though '1' folds like it.
+    for (const char16_t *pattern : {u"\\x0000", u"a\\x0000", u"[\\x0000]", u"(\\x0000|b)", u"[b]"}) {
         host::PatternPtr compiled(RE_NewPattern(W(pattern).c_str()));
         ASSERT_TRUE(compiled);
         EXPECT_EQ(RE_Match(compiled.get(), W(u"a1").c_str()), REE_NOMATCH)
