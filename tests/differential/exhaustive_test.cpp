@@ -58,8 +58,6 @@ const std::vector<std::u16string> &Texts() {
     return texts;
 }
 
-class Exhaustive : public host::HostTest, public ::testing::WithParamInterface<int> {};
-
 // With REGEXP_EXHAUSTIVE_OPTIONS set, every pattern also runs compiled with
 // Exact Match, and matched with Ignore Case (upper-case letters in the text
 // then fold to the pattern's).
@@ -73,29 +71,31 @@ std::vector<Options> OptionsToRun() {
     return {{false, false}, {true, false}, {false, true}};
 }
 
-TEST_P(Exhaustive, LibraryAgreesWithTheReferenceMatcher) {
+class Exhaustive : public host::HostTest, public ::testing::WithParamInterface<int> {
+protected:
     int reported = 0;
     long compared = 0;
-    const std::vector<std::u16string> &patterns = Patterns();
-    for (Options options : OptionsToRun())
-    for (size_t i = size_t(GetParam()); i < patterns.size() && reported < 10; i += kShards) {
-        reference::Syntax syntax;
-        syntax.exactMatch = options.exactMatch;
+
+    void Disagree(const std::string &what) {
+        ADD_FAILURE() << what;
+        ++reported;
+    }
+
+    // One pattern under the options, against every text.
+    void Check(const std::u16string &source, Options options) {
         Case c;
-        c.syntax = syntax;
+        c.syntax.exactMatch = options.exactMatch;
         c.ignoreCase = options.ignoreCase;
-        c.pattern = patterns[i];
-        reference::Pattern expected = reference::ParseReference(c.pattern, syntax);
+        c.pattern = source;
+        reference::Pattern expected = reference::ParseReference(c.pattern, c.syntax);
         REE_RETCODE code;
         std::string message;
-        host::PatternPtr pattern = CompileInLibrary(c.pattern, syntax, code, message);
+        host::PatternPtr pattern = CompileInLibrary(c.pattern, c.syntax, code, message);
         if (expected.error != REE_OK || !pattern) {
-            if (code != expected.error || message != expected.message || pattern) {
-                ADD_FAILURE() << DescribeCase(c, u"") << ": library " << code << " \"" << message
-                              << "\", reference " << expected.error << " \"" << expected.message << "\"";
-                ++reported;
-            }
-            continue;
+            if (code != expected.error || message != expected.message || pattern)
+                Disagree(DescribeCase(c, u"") + ": library " + std::to_string(code) + " \"" + message +
+                         "\", reference " + std::to_string(expected.error) + " \"" + expected.message + "\"");
+            return;
         }
         const reference::Fold fold = [](uint32_t ch) { return Fold(FoldKind::AsciiLower, ch); };
         for (std::u16string text : Texts()) {
@@ -105,12 +105,16 @@ TEST_P(Exhaustive, LibraryAgreesWithTheReferenceMatcher) {
             std::string want =
                 Describe(reference::MatchReference(expected, text, options.ignoreCase ? fold : nullptr), text);
             ++compared;
-            if (got != want) {
-                ADD_FAILURE() << DescribeCase(c, text) << ": library " << got << ", reference " << want;
-                ++reported;
-            }
+            if (got != want) Disagree(DescribeCase(c, text) + ": library " + got + ", reference " + want);
         }
     }
+};
+
+TEST_P(Exhaustive, LibraryAgreesWithTheReferenceMatcher) {
+    const std::vector<std::u16string> &patterns = Patterns();
+    for (Options options : OptionsToRun())
+        for (size_t i = size_t(GetParam()); i < patterns.size() && reported < 10; i += kShards)
+            Check(patterns[i], options);
     EXPECT_GT(compared, 0);
 }
 
