@@ -6,12 +6,10 @@
 // when chosen), pattern, text. Both compile the pattern: the same error code
 // and message, or both succeed; then both match the text: the same answer
 // and the same position of every group. Any disagreement aborts. Skipped:
-// patterns the library refuses for its size limits (the reference has none),
-// special-character lists with a repeated character, and searches the
-// reference cannot finish within its step budget.
+// patterns the library refuses for its size limits (the reference has none)
+// and searches the reference cannot finish within its step budget.
 #include <cstdio>
 #include <cstdlib>
-#include <set>
 #include <string>
 
 #include "automaton/automaton.h"
@@ -74,12 +72,9 @@ void Compare(FuzzInput &input) {
     uint8_t flags = input.Control(0);
     reference::Syntax syntax;
     syntax.exactMatch = flags & 0x2;
-    // A character at two positions of the list plays both roles, and which
-    // one it takes depends on the order of the compiler's tests: lists
-    // with a repeated character are left to fuzz_api.
     if (flags & 0x4) {
         RString list = input.Next();
-        if (std::set<RE_WCHAR>(list.begin(), list.end()).size() == 15 && RE_SetSpecialChars(list.c_str()) == REE_OK)
+        if (RE_SetSpecialChars(list.c_str()) == REE_OK)
             syntax.specials = U16(list);
     }
     if (flags & 0x8) {
