@@ -137,6 +137,10 @@ TEST_F(Differential, LibraryAgreesWithPcre2) {
         }
         const std::string where = DescribeCase(c, u"") + " pcre u\"" + Escaped(*translated) + "\"";
         PcrePattern peer(*translated, c.ignoreCase);
+        if (peer.TooLarge()) {
+            ++untranslated;
+            continue;
+        }
         ASSERT_TRUE(peer.Compiled()) << where << ": " << peer.CompileError();
         REE_RETCODE code;
         std::string message;

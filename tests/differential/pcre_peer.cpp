@@ -107,6 +107,7 @@ PcrePattern::PcrePattern(const std::u16string &pcreSyntax, bool caseless) {
     m_code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pcreSyntax.data()), pcreSyntax.size(),
                            caseless ? PCRE2_CASELESS : 0, &code, &offset, nullptr);
     if (!m_code) {
+        m_errorCode = code;
         PCRE2_UCHAR message[256];
         pcre2_get_error_message(code, message, 256);
         for (PCRE2_UCHAR *p = message; *p; ++p) m_error += char(*p);

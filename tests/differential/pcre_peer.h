@@ -32,6 +32,8 @@ public:
     PcrePattern &operator=(const PcrePattern &) = delete;
 
     bool Compiled() const { return m_code != nullptr; }
+    // PCRE2 refused the pattern for its size, which its own limits decide.
+    bool TooLarge() const { return m_errorCode == PCRE2_ERROR_PATTERN_TOO_LARGE; }
     std::string CompileError() const { return m_error; }
     // groups: the number of groups to report. Exact Match anchors the start.
     reference::Result Match(std::u16string_view text, int groups, bool exactMatch) const;
@@ -41,6 +43,7 @@ private:
     pcre2_match_data *m_data = nullptr;
     pcre2_match_context *m_context = nullptr;
     std::string m_error;
+    int m_errorCode = 0;
 };
 
 }  // namespace differential
