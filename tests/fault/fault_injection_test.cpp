@@ -261,10 +261,9 @@ INSTANTIATE_TEST_SUITE_P(Sessions, FaultInjection,
                                                     Fault::FoldcaseThrows, Fault::DumpThrows,
                                                     Fault::LogThrows})));
 
-// Known fault, run with --gtest_also_run_disabled_tests: when the host's free
-// throws, the clean-up that was under way stops there, and the blocks it had
-// still to release are lost (while compiling, matching and deleting).
-INSTANTIATE_TEST_SUITE_P(DISABLED_ThrowingFree, FaultInjection,
+// A throwing free: the releasing goes on past it, so only the block whose
+// free threw stays with the host.
+INSTANTIATE_TEST_SUITE_P(ThrowingFree, FaultInjection,
                          ::testing::ValuesIn(Cases({Fault::FreeThrows})));
 
 }  // namespace
