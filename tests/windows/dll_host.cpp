@@ -11,6 +11,7 @@
 // Exceptions thrown by host callbacks are expected to reach the library's
 // frames only where REGEXP_HOST_CALLBACKS_MAY_THROW is defined.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -393,6 +394,17 @@ void ThrowingCallbacks() {
     CHECK(re.Replace(p, RE_TEXT("\\1")) == nullptr);
     CHECK_EQ(re.GetLastError(), REE_NOMATCH);
     CHECK_EQ(re.DeletePattern(p), REE_OK);
+
+    // A free that throws does not stop the release: every other block goes
+    // back and the call fails. The host keeps the block whose free threw.
+    p = re.NewPattern(RE_TEXT("(a+)b"));
+    CHECK_EQ(re.Match(p, RE_TEXT("xaab")), REE_MATCH);
+    h.freeFault.ThrowAt(1);
+    CHECK_EQ(re.DeletePattern(p), REE_INTERNAL);
+    CHECK_EQ(h.LiveBlocks(), 1u);
+    for (const auto &block : h.live)
+        std::free(block.first);
+    h.live.clear();
     End();
 }
 #endif
