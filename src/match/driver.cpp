@@ -5,6 +5,10 @@
 // until the states ahead of it have failed or one of them accepts. The
 // winner's capture pairs are stored into the automaton, pointing into its
 // own copy of the text.
+// Without Ignore Case two shortcuts keep every result as it is: the
+// existence DFA answers first, so a text without a match needs no states
+// and a match is run from where no attempt was under way; and the
+// first-character filter skips the positions where no attempt can begin.
 #include "automaton/automaton.h"
 #include "automaton/first_chars.h"
 #include "match/existence_dfa.h"
@@ -66,6 +70,21 @@ Outcome Run(CMatcher &matcher, const CAutomaton &automaton) {
     return outcome;
 }
 
+// Asks the existence DFA, built at the first run that can use it: false
+// when the text has no match, else *resume is where the full run may begin.
+// A text shorter than the pattern's minimum length is refused at once by the
+// full run, without the DFA.
+bool MayMatch(CAutomaton &automaton, size_t length, const char16_t **resume) {
+    *resume = automaton.m_pText;
+    if ((options & RE_OPT_IGNORECASE) || length < static_cast<size_t>(automaton.m_startMinLen))
+        return true;
+    if (!automaton.m_dfaTried) {
+        automaton.m_dfaTried = true;
+        automaton.m_pDfa = CExistenceDfa::Create(automaton);
+    }
+    return !automaton.m_pDfa || automaton.m_pDfa->Run(automaton.m_pText, length, resume) != CExistenceDfa::NO_MATCH;
+}
+
 }  // namespace
 
 tagREE_RETCODE CAutomaton::Match(const char16_t *text) {
@@ -82,15 +101,8 @@ tagREE_RETCODE CAutomaton::Match(const char16_t *text) {
 
     CMatcher matcher;
     try {
-        // The DFA is built at the first run that can use it; a text shorter
-        // than the pattern's minimum length is refused at once without it.
-        bool useDfa = !(options & RE_OPT_IGNORECASE) && length >= static_cast<size_t>(m_startMinLen);
-        if (useDfa && !m_dfaTried) {
-            m_dfaTried = true;
-            m_pDfa = CExistenceDfa::Create(*this);
-        }
-        const char16_t *resume = m_pText;
-        bool possible = !useDfa || !m_pDfa || m_pDfa->Run(m_pText, length, &resume) != CExistenceDfa::NO_MATCH;
+        const char16_t *resume;
+        bool possible = MayMatch(*this, length, &resume);
         if (possible) {
             matcher.Start(m_pText, length, *this);
             // Where the DFA saw no attempt under way, the full run stands
