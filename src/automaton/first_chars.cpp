@@ -96,13 +96,21 @@ uint8_t *CFirstChars::Build(CNode *entry, uint32_t nodeCount) {
 }
 
 char16_t CFirstChars::SingleChar(const uint8_t *bitmap) {
+    // Eight bytes at a time: most of the bitmap is empty, and a compile pays
+    // for every byte looked at.
     char16_t single = 0;
-    for (uint32_t c = 1; c < 65536; ++c) {
-        if (c == u'\n' || !Contains(bitmap, static_cast<char16_t>(c)))
+    for (uint32_t at = 0; at < kBytes; at += 8) {
+        uint64_t word;
+        std::memcpy(&word, bitmap + at, sizeof word);
+        if (!word)
             continue;
-        if (single)
-            return 0;
-        single = static_cast<char16_t>(c);
+        for (uint32_t c = 8 * at; c < 8 * (at + 8); ++c) {
+            if (c == 0 || c == u'\n' || !Contains(bitmap, static_cast<char16_t>(c)))
+                continue;
+            if (single)
+                return 0;
+            single = static_cast<char16_t>(c);
+        }
     }
     return single;
 }
