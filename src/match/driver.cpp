@@ -13,6 +13,7 @@
 #include "automaton/first_chars.h"
 #include "match/existence_dfa.h"
 #include "match/matcher.h"
+#include "match/text_length.h"
 #include "util/library_state.h"
 #include "util/memory.h"
 #include "util/wstr.h"
@@ -96,7 +97,7 @@ tagREE_RETCODE CAutomaton::Match(const char16_t *text) {
     CapturePair *previousCaptures = m_pCaptures;
     m_pCaptures = nullptr;
     MemFree(previousCaptures);
-    size_t length = WStrLen(text);
+    size_t length = TextLength(text);
     m_pText = MemStrDup(text, length);
 
     CMatcher matcher;
