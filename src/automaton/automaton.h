@@ -34,6 +34,10 @@ public:
     // first-character filter of the pattern behind it (null: none).
     CForkNode *m_pSearchFork = nullptr;
     uint8_t *m_pFirstChars = nullptr;
+    // A character that every match consumes, kNoRequiredChar, or
+    // kRequiredCharUnknown until the first run looks for it
+    // (automaton/required_char.h).
+    int32_t m_requiredChar = -2;
     char16_t m_firstChar = 0;  // the filter's single character, if it has one
     // The match-or-not automaton of match/existence_dfa.h, made at the first
     // run that can use it; m_dfaTried once that was attempted.

@@ -12,6 +12,7 @@
 #include "automaton/automaton.h"
 #include "automaton/first_chars.h"
 #include "match/existence_dfa.h"
+#include "automaton/required_char.h"
 #include "match/matcher.h"
 #include "match/text_length.h"
 #include "util/library_state.h"
@@ -33,6 +34,16 @@ void SkipToCandidate(CMatcher &matcher, const CAutomaton &automaton, CCandidateS
     const char16_t *p = scanner.Next(matcher.m_pos);
     state->m_pos = p;
     matcher.m_pos = p;
+}
+
+// False when the text lacks the automaton's required character, so that no
+// run can match. Only without Ignore Case: foldcase decides equality then.
+bool HoldsRequiredChar(CAutomaton &automaton, const char16_t *text, size_t length) {
+    if (automaton.m_requiredChar == kRequiredCharUnknown)
+        automaton.m_requiredChar = FindRequiredChar(automaton.m_nodes);
+    if (automaton.m_requiredChar == kNoRequiredChar || (options & RE_OPT_IGNORECASE))
+        return true;
+    return TextHolds(text, text + length, static_cast<char16_t>(automaton.m_requiredChar));
 }
 
 Outcome Run(CMatcher &matcher, const CAutomaton &automaton) {
@@ -98,6 +109,9 @@ tagREE_RETCODE CAutomaton::Match(const char16_t *text) {
     m_pCaptures = nullptr;
     MemFree(previousCaptures);
     size_t length = TextLength(text);
+    // A text without the required character is answered before it is copied.
+    if (!HoldsRequiredChar(*this, text, length))
+        return REE_NOMATCH;
     m_pText = MemStrDup(text, length);
 
     CMatcher matcher;

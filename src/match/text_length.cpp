@@ -35,3 +35,22 @@ size_t TextLength(const char16_t *text) {
     return WStrLen(text);
 #endif
 }
+
+bool TextHolds(const char16_t *p, const char16_t *end, char16_t c) {
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi16(static_cast<short>(c));
+    for (; end - p >= 32; p += 32) {
+        __m128i hits = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)), wanted),
+                         _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 8)), wanted)),
+            _mm_or_si128(_mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16)), wanted),
+                         _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 24)), wanted)));
+        if (_mm_movemask_epi8(hits))
+            return true;
+    }
+#endif
+    for (; p < end; ++p)
+        if (*p == c)
+            return true;
+    return false;
+}

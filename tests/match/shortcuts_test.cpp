@@ -1,10 +1,13 @@
 // The shortcuts that answer a run without stepping every state must never
 // change a result: the text length measured in blocks, at every length
-// around the block size and every alignment of the host's text.
+// around the block size and every alignment of the host's text, and the
+// required character, whose absence answers "no match" at once.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "automaton/automaton.h"
+#include "automaton/required_char.h"
 #include "host.h"
 
 namespace {
@@ -34,6 +37,59 @@ TEST_F(Shortcuts, TheLengthIsRightAtEveryAlignment) {
                 << length << " " << alignment;
         }
     }
+}
+
+struct RequiredCase {
+    const char16_t *pattern;
+    int32_t required;  // kNoRequiredChar when no character is on every way
+    const char16_t *match;
+};
+
+// Characters on some ways only are not required; a literal run counts by
+// its last character.
+const RequiredCase kRequiredCases[] = {
+    {u"(x+x+)+y", u'y', u"xxy"},       {u"x|y", kNoRequiredChar, u"y"},
+    {u"a(b|c)d", u'd', u"acd"},        {u"a?b", u'b', u"b"},
+    {u"ab*c", u'c', u"ac"},            {u"(ab)+", u'b', u"ab"},
+    {u"a{0,3}z", u'z', u"z"},          {u"Holmes", u's', u"Holmes"},
+    {u"[ab]c|d", kNoRequiredChar, u"d"}, {u"^a*$", kNoRequiredChar, u""},
+    {u"(a|b)*", kNoRequiredChar, u""}, {u"a.c", u'c', u"abc"},
+};
+
+TEST_F(Shortcuts, ARequiredCharacterIsOnEveryWayToAcceptance) {
+    for (const RequiredCase &c : kRequiredCases) {
+        host::PatternPtr pattern(RE_NewPattern(W(c.pattern).c_str()));
+        ASSERT_TRUE(pattern);
+        EXPECT_EQ(RE_Match(pattern.get(), W(c.match).c_str()), REE_MATCH) << host::Utf8(W(c.pattern));
+        EXPECT_EQ(reinterpret_cast<CAutomaton *>(pattern.get())->m_requiredChar, c.required)
+            << host::Utf8(W(c.pattern));
+    }
+}
+
+TEST_F(Shortcuts, WithoutTheRequiredCharacterNothingMatches) {
+    host::PatternPtr pattern(RE_NewPattern(W(u"(x+x+)+y").c_str()));
+    ASSERT_TRUE(pattern);
+    EXPECT_EQ(RE_Match(pattern.get(), W(u"xxxxxxxx").c_str()), REE_NOMATCH);
+    EXPECT_EQ(RE_Replace(pattern.get(), W(u"\\1").c_str()), nullptr);
+    EXPECT_EQ(RE_GetLastError(), REE_NOMATCH);
+    EXPECT_EQ(RE_Match(pattern.get(), W(u"xxxxxxxxy").c_str()), REE_MATCH);
+    // Behind the first line feed the search no longer starts a match, but
+    // one that began before it may run on.
+    host::PatternPtr across(RE_NewPattern(W(u"a[^b]*y").c_str()));
+    ASSERT_TRUE(across);
+    EXPECT_EQ(RE_Match(across.get(), W(u"xa\nxxy").c_str()), REE_MATCH);
+}
+
+// Under Ignore Case the host's foldcase decides equality, so the shortcut
+// stays out of the way.
+TEST_F(Shortcuts, IgnoreCaseLooksForTheCharacterThroughFoldcase) {
+    host::PatternPtr pattern(RE_NewPattern(W(u"(x+x+)+y").c_str()));
+    ASSERT_TRUE(pattern);
+    RE_SetOptions(RE_OPT_IGNORECASE);
+    EXPECT_EQ(RE_Match(pattern.get(), W(u"XXXY").c_str()), REE_MATCH);
+    host::PatternPtr literal(RE_NewPattern(W(u"Holmes").c_str()));
+    ASSERT_TRUE(literal);
+    EXPECT_EQ(RE_Match(literal.get(), W(u"mr HOLMES").c_str()), REE_MATCH);
 }
 
 }  // namespace
