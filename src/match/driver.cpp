@@ -82,19 +82,19 @@ Outcome Run(CMatcher &matcher, const CAutomaton &automaton) {
     return outcome;
 }
 
-// Asks the existence DFA, built at the first run that can use it: false
-// when the text has no match, else *resume is where the full run may begin.
-// A text shorter than the pattern's minimum length is refused at once by the
-// full run, without the DFA.
-bool MayMatch(CAutomaton &automaton, size_t length, const char16_t **resume) {
-    *resume = automaton.m_pText;
+// Asks the existence DFA, built at the first run that can use it, about the
+// host's text: false when it has no match, else *resume is where the full
+// run may begin. A text shorter than the pattern's minimum length is refused
+// at once by the full run, without the DFA.
+bool MayMatch(CAutomaton &automaton, const char16_t *text, size_t length, const char16_t **resume) {
+    *resume = text;
     if ((options & RE_OPT_IGNORECASE) || length < static_cast<size_t>(automaton.m_startMinLen))
         return true;
     if (!automaton.m_dfaTried) {
         automaton.m_dfaTried = true;
         automaton.m_pDfa = CExistenceDfa::Create(automaton);
     }
-    return !automaton.m_pDfa || automaton.m_pDfa->Run(automaton.m_pText, length, resume) != CExistenceDfa::NO_MATCH;
+    return !automaton.m_pDfa || automaton.m_pDfa->Run(text, length, resume) != CExistenceDfa::NO_MATCH;
 }
 
 }  // namespace
@@ -112,20 +112,22 @@ tagREE_RETCODE CAutomaton::Match(const char16_t *text) {
     // A text without the required character is answered before it is copied.
     if (!HoldsRequiredChar(*this, text, length))
         return REE_NOMATCH;
+    // The DFA reads the host's text, so that a text without a match is never
+    // copied: a run without a match would release the copy again.
+    const char16_t *resume;
+    if (!MayMatch(*this, text, length, &resume))
+        return REE_NOMATCH;
     m_pText = MemStrDup(text, length);
 
     CMatcher matcher;
     try {
-        const char16_t *resume;
-        bool possible = MayMatch(*this, length, &resume);
-        if (possible) {
-            matcher.Start(m_pText, length, *this);
-            // Where the DFA saw no attempt under way, the full run stands
-            // with the search state alone too: it begins there.
-            matcher.m_stateList->m_pos = resume;
-            matcher.m_pos = resume;
-        }
-        if (!possible || Run(matcher, *this) == NOT_ACCEPTED) {
+        matcher.Start(m_pText, length, *this);
+        // Where the DFA saw no attempt under way, the full run stands with
+        // the search state alone too: it begins there.
+        const char16_t *start = m_pText + (resume - text);
+        matcher.m_stateList->m_pos = start;
+        matcher.m_pos = start;
+        if (Run(matcher, *this) == NOT_ACCEPTED) {
             char16_t *copy = m_pText;
             m_pText = nullptr;
             MemFree(copy);
