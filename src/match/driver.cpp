@@ -5,9 +5,10 @@
 // until the states ahead of it have failed or one of them accepts. The
 // winner's capture pairs are stored into the automaton, pointing into its
 // own copy of the text.
-// Without Ignore Case two shortcuts keep every result as it is: the
-// existence DFA answers first, so a text without a match needs no states
-// and a match is run from where no attempt was under way; and the
+// Without Ignore Case three shortcuts keep every result as it is: a text
+// without the required character, and then one that the existence DFA
+// finds without a match, are answered before the text is copied, and a
+// match is run from where the DFA saw no attempt under way; and the
 // first-character filter skips the positions where no attempt can begin.
 #include "automaton/automaton.h"
 #include "automaton/first_chars.h"
