@@ -8,14 +8,7 @@ extern "C" {
 RE_API REE_RETCODE RE_CALL RE_Close(void) {
     return RunFramed("Function RE_Close entered", [] {
         RestoreDefaultClasses();
-        callbacks.malloc = nullptr;
-        callbacks.free = nullptr;
-        callbacks.reserved1 = nullptr;
-        callbacks.reserved2 = nullptr;
-        callbacks.reserved3 = nullptr;
-        callbacks.foldcase = nullptr;
-        callbacks.log = nullptr;
-        callbacks.dump = nullptr;
+        callbacks = RE_CALLBACKS{};
         return REE_OK;
     });
 }
@@ -23,8 +16,7 @@ RE_API REE_RETCODE RE_CALL RE_Close(void) {
 RE_API REE_RETCODE RE_CALL RE_Init(const RE_CALLBACKS *table) {
     if (!table)
         return REE_NULLARG;
-    if (!table->malloc || !table->free || !table->reserved1 || !table->reserved2 ||
-        !table->reserved3 || !table->foldcase)
+    if (!HasRequiredCallbacks(*table))
         return REE_BADPARAM;
     // The embedded close releases replaced classes through the new table.
     callbacks = *table;

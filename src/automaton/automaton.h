@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "automaton/node_table.h"
+#include "automaton/required_char.h"
 #include "regexp.h"
 
 class CExistenceDfa;
@@ -37,7 +38,7 @@ public:
     // A character that every match consumes, kNoRequiredChar, or
     // kRequiredCharUnknown until the first run looks for it
     // (automaton/required_char.h).
-    int32_t m_requiredChar = -2;
+    int32_t m_requiredChar = kRequiredCharUnknown;
     char16_t m_firstChar = 0;  // the filter's single character, if it has one
     // The match-or-not automaton of match/existence_dfa.h, made at the first
     // run that can use it; m_dfaTried once that was attempted.

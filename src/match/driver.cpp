@@ -15,7 +15,6 @@
 #include "match/existence_dfa.h"
 #include "automaton/required_char.h"
 #include "match/matcher.h"
-#include "match/text_length.h"
 #include "util/library_state.h"
 #include "util/memory.h"
 #include "util/wstr.h"
@@ -44,7 +43,8 @@ bool HoldsRequiredChar(CAutomaton &automaton, const char16_t *text, size_t lengt
         automaton.m_requiredChar = FindRequiredChar(automaton.m_nodes);
     if (automaton.m_requiredChar == kNoRequiredChar || (options & RE_OPT_IGNORECASE))
         return true;
-    return TextHolds(text, text + length, static_cast<char16_t>(automaton.m_requiredChar));
+    const char16_t *end = text + length;
+    return WStrFind(text, end, static_cast<char16_t>(automaton.m_requiredChar)) != end;
 }
 
 Outcome Run(CMatcher &matcher, const CAutomaton &automaton) {
@@ -109,7 +109,7 @@ tagREE_RETCODE CAutomaton::Match(const char16_t *text) {
     CapturePair *previousCaptures = m_pCaptures;
     m_pCaptures = nullptr;
     MemFree(previousCaptures);
-    size_t length = TextLength(text);
+    size_t length = WStrLen(text);
     // A text without the required character is answered before it is copied.
     if (!HoldsRequiredChar(*this, text, length))
         return REE_NOMATCH;

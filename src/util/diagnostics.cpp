@@ -6,9 +6,13 @@
 
 const char kNoMemoryMessage[] = "Cannot REALLOC() enough memory!\n";
 
+bool HasRequiredCallbacks(const RE_CALLBACKS &table) {
+    return table.malloc && table.free && table.reserved1 && table.reserved2 && table.reserved3 &&
+           table.foldcase;
+}
+
 void CheckCallbacks() {
-    if (!callbacks.malloc || !callbacks.free || !callbacks.reserved1 ||
-        !callbacks.reserved2 || !callbacks.reserved3 || !callbacks.foldcase)
+    if (!HasRequiredCallbacks(callbacks))
         RaiseInternal(REE_NULLCALLBACK, "NULL callback function pointer!\n");
 }
 

@@ -7,6 +7,9 @@
 
 #include "regexp.h"
 
+// True when table holds every required callback (log and dump are optional).
+bool HasRequiredCallbacks(const RE_CALLBACKS &table);
+
 // Raises REE_NULLCALLBACK unless every required callback is installed.
 void CheckCallbacks();
 

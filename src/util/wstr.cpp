@@ -1,13 +1,39 @@
 // 16-bit string helpers; see wstr.h.
 #include "util/wstr.h"
 
+#include <cstdint>
 #include <cstring>
 
-size_t WStrLen(const char16_t *s) {
-    const char16_t *p = s;
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// Aligned 16-byte loads never cross a page, so they cannot fault, and each
+// holds at least one character of the text; but the last one may read bytes
+// behind the NUL, which the address sanitizer must not count as an overflow.
+#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+__attribute__((no_sanitize_address))
+#endif
+size_t WStrLen(const char16_t *text) {
+#if defined(__SSE2__)
+    const char16_t *p = text;
+    while (reinterpret_cast<uintptr_t>(p) % 16 != 0) {
+        if (!*p)
+            return static_cast<size_t>(p - text);
+        ++p;
+    }
+    const __m128i zero = _mm_setzero_si128();
+    for (;; p += 8) {
+        __m128i block = _mm_load_si128(reinterpret_cast<const __m128i *>(p));
+        if (int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(block, zero)))
+            return static_cast<size_t>(p - text) + (static_cast<unsigned>(__builtin_ctz(static_cast<unsigned>(mask))) >> 1);
+    }
+#else
+    const char16_t *p = text;
     while (*p)
         ++p;
-    return static_cast<size_t>(p - s);
+    return static_cast<size_t>(p - text);
+#endif
 }
 
 void WStrCopy(char16_t *to, const char16_t *from, size_t count) {

@@ -6,7 +6,8 @@
 
 #include <cstddef>
 
-// Number of characters before the NUL.
+// Number of characters before the NUL; eight at a time where the processor
+// has SSE2 (texts are long, so this is a pass of its own).
 size_t WStrLen(const char16_t *s);
 
 // Copies count characters (the caller includes the NUL when it wants one).
