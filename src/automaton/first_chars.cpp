@@ -9,13 +9,9 @@
 
 namespace {
 
-void Add(uint8_t *bitmap, char16_t c) {
-    bitmap[c >> 3] |= static_cast<uint8_t>(1u << (c & 7));
-}
-
 void AddAll(uint8_t *bitmap, const char16_t *s) {
     for (; *s; ++s)
-        Add(bitmap, *s);
+        CFirstChars::Add(bitmap, *s);
 }
 
 // Adds what node accepts as a first character and returns true, or returns
@@ -24,10 +20,10 @@ void AddAll(uint8_t *bitmap, const char16_t *s) {
 bool AddFirst(uint8_t *bitmap, const CNode *node, bool *unbounded) {
     switch (node->m_class) {
     case NodeClass::Char:
-        Add(bitmap, static_cast<const CCharNode *>(node)->m_ch);
+        CFirstChars::Add(bitmap, static_cast<const CCharNode *>(node)->m_ch);
         return true;
     case NodeClass::Lits:
-        Add(bitmap, static_cast<const CLitsNode *>(node)->m_pStr[0]);
+        CFirstChars::Add(bitmap, static_cast<const CLitsNode *>(node)->m_pStr[0]);
         return true;
     case NodeClass::InclSet:
         AddAll(bitmap, static_cast<const CInclSetNode *>(node)->m_pStr);
@@ -61,8 +57,8 @@ uint8_t *CFirstChars::Build(CNode *entry, uint32_t nodeCount) {
         todo = static_cast<CNode **>(MemAlloc(2 * slots * sizeof(CNode *)));
         std::memset(bitmap, 0, kBytes);
         std::memset(visited, 0, slots);
-        Add(bitmap, 0);
-        Add(bitmap, u'\n');
+        CFirstChars::Add(bitmap, 0);
+        CFirstChars::Add(bitmap, u'\n');
         size_t pending = 0;
         todo[pending++] = entry;
         while (pending > 0 && !unbounded) {
@@ -96,21 +92,14 @@ uint8_t *CFirstChars::Build(CNode *entry, uint32_t nodeCount) {
 }
 
 char16_t CFirstChars::SingleChar(const uint8_t *bitmap) {
-    // Eight bytes at a time: most of the bitmap is empty, and a compile pays
-    // for every byte looked at.
     char16_t single = 0;
-    for (uint32_t at = 0; at < kBytes; at += 8) {
-        uint64_t word;
-        std::memcpy(&word, bitmap + at, sizeof word);
-        if (!word)
-            continue;
-        for (uint32_t c = 8 * at; c < 8 * (at + 8); ++c) {
-            if (c == 0 || c == u'\n' || !Contains(bitmap, static_cast<char16_t>(c)))
-                continue;
-            if (single)
-                return 0;
-            single = static_cast<char16_t>(c);
-        }
-    }
-    return single;
+    bool several = false;
+    ForEachChar(bitmap, [&](char16_t c) {
+        if (c == 0 || c == u'\n')
+            return true;
+        several = single != 0;
+        single = c;
+        return !several;
+    });
+    return several ? 0 : single;
 }

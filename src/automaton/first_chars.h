@@ -9,6 +9,7 @@
 #define REGEXP_AUTOMATON_FIRST_CHARS_H
 
 #include <cstdint>
+#include <cstring>
 
 #include "automaton/nodes.h"
 #include "util/wstr.h"
@@ -22,6 +23,24 @@ public:
     static uint8_t *Build(CNode *entry, uint32_t nodeCount);
 
     static bool Contains(const uint8_t *bitmap, char16_t c) { return bitmap[c >> 3] & (1u << (c & 7)); }
+    static void Add(uint8_t *bitmap, char16_t c) { bitmap[c >> 3] |= static_cast<uint8_t>(1u << (c & 7)); }
+
+    // Calls visit(c) for every character of a bitmap of kBytes, in ascending
+    // order, until it returns false. Empty stretches are passed eight bytes
+    // at a time: most of a bitmap is empty, and a compile pays for every
+    // byte looked at.
+    template <typename Visit>
+    static void ForEachChar(const uint8_t *bitmap, Visit visit) {
+        for (uint32_t at = 0; at < kBytes; at += 8) {
+            uint64_t word;
+            std::memcpy(&word, bitmap + at, sizeof word);
+            if (!word)
+                continue;
+            for (uint32_t c = 8 * at; c < 8 * (at + 8); ++c)
+                if (Contains(bitmap, static_cast<char16_t>(c)) && !visit(static_cast<char16_t>(c)))
+                    return;
+        }
+    }
 
     // The one character besides line feed and NUL that the filter holds, or
     // 0 when it holds several.

@@ -71,7 +71,7 @@ void CExistenceDfa::BuildClasses(const CAutomaton &automaton) {
     GrowArray<uint8_t> named;
     uint8_t *bits = named.Extend(65536 / 8);
     std::fill(bits, bits + 65536 / 8, 0);
-    auto name = [bits](char16_t c) { bits[c >> 3] |= static_cast<uint8_t>(1u << (c & 7)); };
+    auto name = [bits](char16_t c) { CFirstChars::Add(bits, c); };
     name(u'\n');
     const CNodeTable &nodes = automaton.m_nodes;
     for (uint32_t i = 0; i < nodes.GetCount(); ++i) {
@@ -82,21 +82,22 @@ void CExistenceDfa::BuildClasses(const CAutomaton &automaton) {
             for (; *s; ++s)
                 name(*s);
     }
-    for (uint32_t c = 1; c < 65536; ++c) {
-        if (!(bits[c >> 3] & (1u << (c & 7))))
-            continue;
+    CFirstChars::ForEachChar(bits, [this](char16_t c) {
+        if (c == 0)
+            return true;  // a text's end, never a character of it
         if (m_classCount == kMaxClasses) {
             m_classCount = kMaxClasses + 1;  // too many: no DFA
-            return;
+            return false;
         }
         uint16_t cls = static_cast<uint16_t>(m_classCount++);
         if (c < 256) {
             m_lowClass[c] = cls;
         } else {
-            m_highChars.Push(static_cast<char16_t>(c));
+            m_highChars.Push(c);
             m_highClass.Push(cls);
         }
-    }
+        return true;
+    });
 }
 
 uint32_t CExistenceDfa::HighClassOf(char16_t c) const {
