@@ -9,9 +9,8 @@ CStringNode::~CStringNode() noexcept(false) {
     MemFree(m_pStr);
 }
 
-int CLitsNode::OwnLength() const {
-    return static_cast<int>(WStrLen(m_pStr));
-}
+CLitsNode::CLitsNode(char16_t *str)
+    : CStringNode(NodeClass::Lits, str), m_length(str ? static_cast<int>(WStrLen(str)) : 0) {}
 
 CSetNode::CSetNode(NodeClass cls, char16_t *members) : CStringNode(cls, members), m_lowPage{} {
     m_lowPage[0] = 1;  // character 0: the string's terminator

@@ -117,10 +117,12 @@ public:
 
 class CLitsNode : public CStringNode {
 public:
-    explicit CLitsNode(char16_t *str) : CStringNode(NodeClass::Lits, str) {}
+    int m_length;  // of m_pStr, measured once: every step compares that many
+
+    explicit CLitsNode(char16_t *str);
     void Dump(Dumper dumper) const override;
     void DoMatch(CMatcher &matcher) override;
-    int OwnLength() const override;
+    int OwnLength() const override { return m_length; }
 };
 
 // A set of member characters. The members below 256 are also kept as a

@@ -94,7 +94,7 @@ void CCharNode::DoMatch(CMatcher &matcher) {
 }
 
 void CLitsNode::DoMatch(CMatcher &matcher) {
-    size_t n = WStrLen(m_pStr);
+    size_t n = static_cast<size_t>(m_length);
     const char16_t *text = matcher.m_pos;
     bool matched = WStrNCmp(text, m_pStr, n) == 0 || (IgnoringCase() && FoldCompare(text, m_pStr, n) == 0);
     Consume(matcher, *this, matched, static_cast<int32_t>(n));
