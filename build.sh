@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # The project's two entry points.
-#   ./build.sh sample   Release build into build/, then the main job: the
-#                       command-line tool regexp-grep on samples/sample.txt
-#                       (the example host examples/hello.c where the tool is
-#                       not there)
-#   ./build.sh test     every check, each in its own folder under build/test/:
-#                       the native suite with warnings as errors, the same
-#                       suite under AddressSanitizer and UndefinedBehavior-
+#   ./build.sh sample   the library and the command-line tool alone, in
+#                       Release, into build/ (a C++ compiler and CMake are
+#                       all it needs), then the tool regexp-grep on
+#                       samples/sample.txt
+#   ./build.sh test     the whole set-up and every check: first
+#                       scripts/install-deps.sh (quick when everything is
+#                       there), then each check in its own folder under
+#                       build/test/: the sample build with the test packages
+#                       hidden, the native suite with warnings as errors, the
+#                       same suite under AddressSanitizer and UndefinedBehavior-
 #                       Sanitizer, the Windows DLL and its host programs under
 #                       Wine (self-contained and shared-libgcc builds), and a
 #                       fuzz smoke run. It goes on after a failed step, ends
@@ -35,13 +38,31 @@ run_ctest() { # folder
   ctest --test-dir "$1" --output-on-failure -j "$jobs"
 }
 
+# The library and the tool, without the tests, benchmarks and examples, whose
+# packages a fresh machine lacks.
+sample_build() { # folder, cmake arguments...
+  local dir=$1
+  shift
+  configure_and_build "$dir" -DCMAKE_BUILD_TYPE=Release -DREGEXP_BUILD_TESTS=OFF \
+    -DREGEXP_BUILD_EXAMPLES=OFF -DREGEXP_BUILD_BENCH=OFF "$@"
+}
+
 sample() {
-  configure_and_build "$build" -DCMAKE_BUILD_TYPE=Release || exit 1
-  local tool=$build/tools/regexp-grep/regexp-grep
-  if [ -x samples/sample-command.sh ] && [ -x "$tool" ]; then
-    exec samples/sample-command.sh "$tool"
-  fi
-  exec "$build/examples/hello"
+  sample_build "$build" || exit 1
+  exec samples/sample-command.sh "$build/tools/regexp-grep/regexp-grep"
+}
+
+# The sample build as on a machine with a compiler and CMake only: a package
+# of the tests or benchmarks that it looked for fails the configure step
+# (CMake refuses a REQUIRED package that is disabled). The tool must then
+# print samples/sample-output.txt.
+sample_without_test_packages() { # folder
+  local dir=$1 hidden=() package
+  for package in GTest PkgConfig benchmark Boost; do
+    hidden+=("-DCMAKE_DISABLE_FIND_PACKAGE_$package=ON")
+  done
+  sample_build "$dir" "${hidden[@]}" || return 1
+  samples/sample-command.sh "$dir/tools/regexp-grep/regexp-grep" | diff -u samples/sample-output.txt -
 }
 
 failures=()
@@ -66,6 +87,10 @@ test_all() {
   local sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
   local windows=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake"
                  -DCMAKE_BUILD_TYPE=Release -DREGEXP_BUILD_TOOLS=OFF "${werror[@]}")
+
+  step "install dependencies" scripts/install-deps.sh
+
+  step "sample build, test packages hidden" sample_without_test_packages "$dir/sample"
 
   step "native build" configure_and_build "$dir/native" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     "${werror[@]}"
