@@ -1,7 +1,8 @@
 // Every example of the documentation, run against the library, so that the
 // pages cannot drift from it: the match, error and replacement tables of
 // docs/syntax.md and docs/matching.md, the result codes, limits and dumps of
-// docs/api.md, and its C programs, built from the page and run.
+// docs/api.md, and the C and C++ programs of docs/api.md and README.md,
+// built from the page and run.
 // A table is recognised by its header; a table with a Pattern column that no
 // check knows fails, as does any cell outside the notation of doc_pages.h.
 #include <algorithm>
@@ -318,19 +319,19 @@ protected:
 
 TEST_F(DocExamples, SyntaxPage) {
     int examples = 0;
-    CheckPage("syntax.md", examples);
+    CheckPage("docs/syntax.md", examples);
     EXPECT_GT(examples, 0) << "no examples found";
 }
 
 TEST_F(DocExamples, MatchingPage) {
     int examples = 0;
-    CheckPage("matching.md", examples);
+    CheckPage("docs/matching.md", examples);
     EXPECT_GT(examples, 0) << "no examples found";
 }
 
 TEST_F(DocExamples, ApiPage) {
     int examples = 0;
-    CheckPage("api.md", examples);
+    CheckPage("docs/api.md", examples);
     EXPECT_GT(examples, 0) << "no examples found";
 }
 
@@ -341,12 +342,10 @@ std::string ReadFile(const std::string &path) {
     return text.str();
 }
 
-// The C programs of docs/api.md, as built from the page, print what the page
-// shows after each of them ("<!-- output: NAME.c -->").
-TEST(DocPrograms, PrintTheOutputShown) {
-    std::vector<std::string> errors;
-    docs::Page page = docs::ReadPage("api.md", errors);
-    ASSERT_TRUE(errors.empty()) << errors.front();
+// Each program of a page ("<!-- example: NAME.c -->"), as cut out and built
+// by CMakeLists.txt as docs_example_NAME_c, is the page's text and prints
+// what the page shows after it ("<!-- output: NAME.c -->").
+void CheckPrograms(const docs::Page &page) {
     std::map<std::string, const Block *> programs, outputs;
     for (const Block &block : page.blocks) {
         if (block.note == "example")
@@ -361,8 +360,9 @@ TEST(DocPrograms, PrintTheOutputShown) {
         std::string built = std::string(REGEXP_DOCS_EXAMPLES_DIR) + "/" + name;
         ASSERT_EQ(ReadFile(built), program->text) << "the built program is not the page's";
 
-        std::string stem = name.substr(0, name.rfind('.'));
-        FILE *run = popen((std::string(REGEXP_DOCS_EXAMPLES_DIR) + "/docs_example_" + stem).c_str(), "r");
+        std::string executable = "docs_example_" + name;
+        std::replace(executable.begin(), executable.end(), '.', '_');
+        FILE *run = popen((std::string(REGEXP_DOCS_EXAMPLES_DIR) + "/" + executable).c_str(), "r");
         ASSERT_TRUE(run);
         std::string printed;
         char buffer[256];
@@ -370,6 +370,18 @@ TEST(DocPrograms, PrintTheOutputShown) {
             printed.append(buffer, n);
         EXPECT_EQ(pclose(run), 0) << "exit status";
         EXPECT_EQ(printed, outputs[name]->text);
+    }
+}
+
+// The pages with programs, as CMakeLists.txt lists them.
+TEST(DocPrograms, PrintTheOutputShown) {
+    std::istringstream pages(REGEXP_EXAMPLE_PAGES);
+    for (std::string name; pages >> name;) {
+        SCOPED_TRACE(name);
+        std::vector<std::string> errors;
+        docs::Page page = docs::ReadPage(name, errors);
+        ASSERT_TRUE(errors.empty()) << errors.front();
+        CheckPrograms(page);
     }
 }
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-const std::string kRoot = std::string(REGEXP_DOCS_DIR) + "/..";
+const std::string kRoot = REGEXP_SOURCE_DIR;
 
 // GitHub's anchor of a heading: lower case, punctuation other than '-' and
 // '_' dropped, spaces as '-'.

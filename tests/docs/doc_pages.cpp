@@ -63,14 +63,14 @@ bool ReadNote(std::string_view line, std::string &name, std::string &argument) {
 }  // namespace
 
 std::string Describe(const Place &place) {
-    return "docs/" + place.page + ":" + std::to_string(place.line);
+    return place.page + ":" + std::to_string(place.line);
 }
 
 Page ReadPage(const std::string &name, std::vector<std::string> &errors) {
     Page page;
-    std::ifstream file(std::string(REGEXP_DOCS_DIR) + "/" + name);
+    std::ifstream file(std::string(REGEXP_SOURCE_DIR) + "/" + name);
     if (!file) {
-        errors.push_back("cannot read docs/" + name);
+        errors.push_back("cannot read " + name);
         return page;
     }
     std::vector<std::string> lines;
@@ -123,7 +123,7 @@ Page ReadPage(const std::string &name, std::vector<std::string> &errors) {
         }
     }
     if (!setups.empty())
-        errors.push_back("docs/" + name + ": setup note without a table or block after it");
+        errors.push_back(name + ": setup note without a table or block after it");
     return page;
 }
 

@@ -13,7 +13,8 @@
 
 namespace docs {
 
-// Where something stands: page name and 1-based line, for failure messages.
+// Where something stands: the page's path from the project root and the
+// 1-based line, for failure messages.
 struct Place {
     std::string page;
     int line = 0;
@@ -50,7 +51,8 @@ struct Page {
     std::vector<Block> blocks;
 };
 
-// Reads docs/<name>; problems with the page's form go to errors.
+// Reads a page, named by its path from the project root ("docs/api.md");
+// problems with the page's form go to errors.
 Page ReadPage(const std::string &name, std::vector<std::string> &errors);
 
 // The string of a cell: a code span or (empty), in UTF-16 with control
