@@ -3,6 +3,7 @@
 
 #include "match/existence_dfa.h"
 #include "match/matcher.h"
+#include "match/run_cache.h"
 
 #include "util/diagnostics.h"
 #include "util/library_state.h"
@@ -11,20 +12,28 @@
 CAutomaton::CAutomaton() : m_options(options) {}
 
 CAutomaton::~CAutomaton() noexcept(false) {
-    char16_t *text = m_pText;
-    CapturePair *captures = m_pCaptures;
+    ReleaseResults();
     uint8_t *firstChars = m_pFirstChars;
-    m_pText = nullptr;
-    m_pCaptures = nullptr;
     m_pFirstChars = nullptr;
-    MemFree(text);
-    MemFree(captures);
     MemFree(firstChars);
+    CRunCache *runCache = m_pRunCache;
+    m_pRunCache = nullptr;
+    Delete(runCache);
     CExistenceDfa *dfa = m_pDfa;
     m_pDfa = nullptr;
     Delete(dfa);
     CMatcher::ReleaseKept(*this);
     // m_nodes is destroyed after this body, with all its nodes.
+}
+
+void CAutomaton::ReleaseResults() {
+    m_matched = 0;
+    char16_t *text = m_pText;
+    CapturePair *captures = m_pCaptures;
+    m_pText = nullptr;
+    m_pCaptures = nullptr;
+    MemFree(text);
+    MemFree(captures);
 }
 
 void CAutomaton::StoreCapture(int32_t paren_id, const char16_t *begin, const char16_t *end) {

@@ -14,6 +14,7 @@
 
 class CExistenceDfa;
 class CState;
+struct CRunCache;
 
 // Where a group matched: [begin, end) in m_pText; both null when the group
 // took no part in the match.
@@ -50,6 +51,9 @@ public:
     void *m_pRunBlock = nullptr;
     uint64_t m_runVisits = 0;
     CState *m_pSpareStates = nullptr;
+    // The flat program and the backtracker's buffers (match/run_cache.h),
+    // made at the first run that uses them.
+    CRunCache *m_pRunCache = nullptr;
 
     // Empty automaton with the current options word; may raise REE_NOMEMORY.
     CAutomaton();
@@ -57,6 +61,8 @@ public:
     CAutomaton(const CAutomaton &) = delete;
     CAutomaton &operator=(const CAutomaton &) = delete;
 
+    // Drops the latest results: m_matched 0, no text copy, no pairs.
+    void ReleaseResults();
     void StoreCapture(int32_t paren_id, const char16_t *begin, const char16_t *end);
 
     // Writes the flags line and every node through the dump callback.

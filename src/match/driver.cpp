@@ -1,4 +1,9 @@
-// The match run: breadth-first over text positions, depth-first in priority
+// The match run. Without Ignore Case the bounded backtracker answers on the
+// flat program (match/run_cache.h) when its visit set fits its budget; past
+// the budget, and under Ignore Case, so that the host's foldcase sees the
+// calls it always saw, the breadth-first matcher does. Both find the match
+// that a backtracking matcher finds first.
+// The breadth-first run: over text positions, depth-first in priority
 // order within a position. The first state of the live-state list is the
 // most preferred way of matching; the run ends as soon as it accepts, and a
 // state that accepts behind it is kept (with everything behind it cut away)
@@ -15,6 +20,7 @@
 #include "match/existence_dfa.h"
 #include "automaton/required_char.h"
 #include "match/matcher.h"
+#include "match/run_cache.h"
 #include "util/library_state.h"
 #include "util/memory.h"
 #include "util/wstr.h"
@@ -84,31 +90,50 @@ Outcome Run(CMatcher &matcher, const CAutomaton &automaton) {
 }
 
 // Asks the existence DFA, built at the first run that can use it, about the
-// host's text: false when it has no match, else *resume is where the full
-// run may begin. A text shorter than the pattern's minimum length is refused
-// at once by the full run, without the DFA.
-bool MayMatch(CAutomaton &automaton, const char16_t *text, size_t length, const char16_t **resume) {
+// host's text; with MATCH, *resume is where the full run may begin. A text
+// shorter than the pattern's minimum length is refused at once by the full
+// run, without the DFA.
+CExistenceDfa::Answer AskDfa(CAutomaton &automaton, const char16_t *text, size_t length,
+                             const char16_t **resume) {
     *resume = text;
     if ((options & RE_OPT_IGNORECASE) || length < static_cast<size_t>(automaton.m_startMinLen))
-        return true;
+        return CExistenceDfa::DECLINED;
     if (!automaton.m_dfaTried) {
         automaton.m_dfaTried = true;
         automaton.m_pDfa = CExistenceDfa::Create(automaton);
     }
-    return !automaton.m_pDfa || automaton.m_pDfa->Run(text, length, resume) != CExistenceDfa::NO_MATCH;
+    return automaton.m_pDfa ? automaton.m_pDfa->Run(text, length, resume) : CExistenceDfa::DECLINED;
+}
+
+// The backtracker's answer for the copied text from position from on, or
+// GAVE_UP where the breadth-first matcher must answer: under Ignore Case,
+// past the budget, for a text longer than its 32-bit positions, or when a
+// test forces it.
+CBacktracker::Result Backtrack(CAutomaton &automaton, size_t length, size_t from) {
+    if ((options & RE_OPT_IGNORECASE) || forcedEngine == Engine::BREADTH_FIRST || length >= UINT32_MAX)
+        return CBacktracker::GAVE_UP;
+    if (!automaton.m_pRunCache)
+        automaton.m_pRunCache = CRunCache::Create(automaton);
+    CRunCache &cache = *automaton.m_pRunCache;
+    SearchInput input = {automaton.m_pText, length, from, &cache.finder};
+    bool sparse = forcedEngine == Engine::SPARSE ||
+                  (forcedEngine == Engine::AUTOMATIC && !CBacktracker::FitsBitset(cache.program, input));
+    lastEngine = sparse ? Engine::SPARSE : Engine::BITSET;
+    return cache.backtracker.Search(cache.program, input, sparse, cache.slots.Data());
+}
+
+// Stores the winner's groups, given as offsets into the copied text.
+void StoreSlots(CAutomaton &automaton, const uint32_t *slots) {
+    auto at = [&automaton](uint32_t offset) { return offset == kUnset ? nullptr : automaton.m_pText + offset; };
+    for (int32_t i = 0; i < automaton.m_ct_parens; ++i)
+        automaton.StoreCapture(i, at(slots[2 * i + 2]), at(slots[2 * i + 3]));
 }
 
 }  // namespace
 
 tagREE_RETCODE CAutomaton::Match(const char16_t *text) {
     // The previous results go first, so that a failed copy leaves none.
-    m_matched = 0;
-    char16_t *previousText = m_pText;
-    m_pText = nullptr;
-    MemFree(previousText);
-    CapturePair *previousCaptures = m_pCaptures;
-    m_pCaptures = nullptr;
-    MemFree(previousCaptures);
+    ReleaseResults();
     size_t length = WStrLen(text);
     // A text without the required character is answered before it is copied.
     if (!HoldsRequiredChar(*this, text, length))
@@ -116,12 +141,30 @@ tagREE_RETCODE CAutomaton::Match(const char16_t *text) {
     // The DFA reads the host's text, so that a text without a match is never
     // copied: a run without a match would release the copy again.
     const char16_t *resume;
-    if (!MayMatch(*this, text, length, &resume))
+    CExistenceDfa::Answer answer = AskDfa(*this, text, length, &resume);
+    if (answer == CExistenceDfa::NO_MATCH)
         return REE_NOMATCH;
     m_pText = MemStrDup(text, length);
 
     CMatcher matcher;
     try {
+        m_pCaptures = static_cast<CapturePair *>(MemAlloc(sizeof(CapturePair) * size_t(m_ct_parens)));
+        // Without groups the DFA's yes is the whole answer.
+        CBacktracker::Result result = answer == CExistenceDfa::MATCH && m_ct_parens == 0 &&
+                                              forcedEngine == Engine::AUTOMATIC
+                                          ? CBacktracker::MATCH
+                                          : Backtrack(*this, length, size_t(resume - text));
+        if (result == CBacktracker::NO_MATCH) {
+            ReleaseResults();
+            return REE_NOMATCH;
+        }
+        if (result == CBacktracker::MATCH) {
+            if (m_ct_parens)
+                StoreSlots(*this, m_pRunCache->slots.Data());
+            m_matched = HostFreeFailed() ? 0 : 1;
+            return REE_MATCH;
+        }
+        lastEngine = Engine::BREADTH_FIRST;
         matcher.Start(m_pText, length, *this);
         // Where the DFA saw no attempt under way, the full run stands with
         // the search state alone too: it begins there.
@@ -129,14 +172,11 @@ tagREE_RETCODE CAutomaton::Match(const char16_t *text) {
         matcher.m_stateList->m_pos = start;
         matcher.m_pos = start;
         if (Run(matcher, *this) == NOT_ACCEPTED) {
-            char16_t *copy = m_pText;
-            m_pText = nullptr;
-            MemFree(copy);
             matcher.Clear();
+            ReleaseResults();
             return REE_NOMATCH;
         }
         const CState *winner = matcher.m_stateList;
-        m_pCaptures = static_cast<CapturePair *>(MemAlloc(sizeof(CapturePair) * size_t(m_ct_parens)));
         for (int32_t i = 0; i < m_ct_parens; ++i)
             StoreCapture(i, winner->GetParenBegin(i), winner->GetParenEnd(i));
         m_matched = 1;

@@ -157,14 +157,19 @@ bool CExistenceDfa::BuildPositions(const CAutomaton &automaton) {
         uint32_t *bits = accepts + p * m_acceptWords;
         auto set = [bits](uint32_t cls) { bits[cls / 32] |= 1u << (cls % 32); };
         auto clear = [bits](uint32_t cls) { bits[cls / 32] &= ~(1u << (cls % 32)); };
+        // Character 0 (from '\x0000') takes no character of a text.
+        auto take = [this, &set](char16_t c) {
+            if (c)
+                set(ClassOf(c));
+        };
         uint32_t index = m_positionNode[p];
         const CNode *node = nodes.m_ppNodes[index - 1];
         switch (node->m_class) {
         case NodeClass::Char:
-            set(ClassOf(static_cast<const CCharNode *>(node)->m_ch));
+            take(static_cast<const CCharNode *>(node)->m_ch);
             break;
         case NodeClass::Lits:
-            set(ClassOf(static_cast<const CLitsNode *>(node)->m_pStr[p - m_firstPosition[index]]));
+            take(static_cast<const CLitsNode *>(node)->m_pStr[p - m_firstPosition[index]]);
             break;
         case NodeClass::InclSet:
             for (const char16_t *m = Members(node); *m; ++m)

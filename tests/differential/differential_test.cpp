@@ -95,20 +95,22 @@ TEST_F(Differential, LibraryAgreesWithTheReferenceMatcher) {
                 ++skipped;
                 continue;
             }
-            REE_RETCODE matchCode;
-            reference::Result got = MatchInLibrary(pattern.get(), text, flipped.ignoreCase, matchCode);
             ++compared;
-            const std::string here = DescribeCase(flipped, text);
-            if (matchCode != REE_MATCH && matchCode != REE_NOMATCH) {
-                Disagree(here + ": RE_Match returned " + std::to_string(matchCode));
-                continue;
+            for (Engine engine : kEngines) {
+                REE_RETCODE matchCode;
+                reference::Result got = MatchInLibrary(pattern.get(), text, flipped.ignoreCase, matchCode, engine);
+                const std::string here = DescribeCase(flipped, text) + " engine " + EngineName(engine);
+                if (matchCode != REE_MATCH && matchCode != REE_NOMATCH) {
+                    Disagree(here + ": RE_Match returned " + std::to_string(matchCode));
+                    break;
+                }
+                if (Describe(got, text) != Describe(want, text)) {
+                    Disagree(here + ": library " + Describe(got, text) + ", reference " +
+                             Describe(want, text));
+                    break;
+                }
+                if (got.outcome == reference::Result::Match) CheckReplacement(pattern.get(), want, text, here);
             }
-            if (Describe(got, text) != Describe(want, text)) {
-                Disagree(here + ": library " + Describe(got, text) + ", reference " +
-                         Describe(want, text));
-                continue;
-            }
-            if (got.outcome == reference::Result::Match) CheckReplacement(pattern.get(), want, text, here);
         }
         host.foldcaseMapping = nullptr;
     }
@@ -156,12 +158,15 @@ TEST_F(Differential, LibraryAgreesWithPcre2) {
                 ++skipped;
                 continue;
             }
-            REE_RETCODE matchCode;
-            reference::Result got = MatchInLibrary(pattern.get(), text, c.ignoreCase, matchCode);
             ++compared;
             const std::string here = DescribeCase(c, text) + " pcre u\"" + Escaped(*translated) + "\"";
-            if (Describe(got, text) != Describe(want, text))
-                Disagree(here + ": library " + Describe(got, text) + ", PCRE2 " + Describe(want, text));
+            for (Engine engine : kEngines) {
+                REE_RETCODE matchCode;
+                reference::Result got = MatchInLibrary(pattern.get(), text, c.ignoreCase, matchCode, engine);
+                if (Describe(got, text) != Describe(want, text))
+                    Disagree(here + " engine " + EngineName(engine) + ": library " + Describe(got, text) +
+                             ", PCRE2 " + Describe(want, text));
+            }
             // The oracles agree with each other too.
             reference::Result oracle = reference::MatchReference(parsed, text, c.ignoreCase ? fold : nullptr);
             if (oracle.outcome != reference::Result::TooLong && Describe(oracle, text) != Describe(want, text))
@@ -203,12 +208,14 @@ TEST_F(Differential, LibraryAgreesOnPatternsWithManyDeterministicStates) {
                 text += u"aab\n"[random() % (random() % 8 == 0 ? 4 : 3)];
             reference::Result want = reference::MatchReference(expected, text, {});
             if (want.outcome == reference::Result::TooLong) continue;
-            REE_RETCODE matchCode;
-            reference::Result got = MatchInLibrary(pattern.get(), text, false, matchCode);
             ++compared;
-            if (Describe(got, text) != Describe(want, text))
-                Disagree(DescribeCase(c, text) + ": library " + Describe(got, text) + ", reference " +
-                         Describe(want, text));
+            for (Engine engine : kEngines) {
+                REE_RETCODE matchCode;
+                reference::Result got = MatchInLibrary(pattern.get(), text, false, matchCode, engine);
+                if (Describe(got, text) != Describe(want, text))
+                    Disagree(DescribeCase(c, text) + " engine " + EngineName(engine) + ": library " +
+                             Describe(got, text) + ", reference " + Describe(want, text));
+            }
         }
     }
     EXPECT_GT(compared, 1000);

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "host.h"
+#include "match/run_cache.h"
 #include "reference_matcher.h"
 
 namespace differential {
@@ -19,9 +20,15 @@ namespace differential {
 host::PatternPtr CompileInLibrary(std::u16string_view pattern, const reference::Syntax &syntax,
                                   REE_RETCODE &code, std::string &message);
 
-// Matches and reads the groups; code is what RE_Match returned.
+// The engines a test can force; AUTOMATIC lets the run choose.
+inline constexpr Engine kEngines[] = {Engine::AUTOMATIC, Engine::BITSET, Engine::SPARSE, Engine::BREADTH_FIRST};
+const char *EngineName(Engine engine);
+
+// Matches with the engine forced and reads the groups; code is what
+// RE_Match returned. Under Ignore Case the breadth-first matcher answers
+// whatever is forced.
 reference::Result MatchInLibrary(RE_PATTERN *pattern, std::u16string_view text, bool ignoreCase,
-                                 REE_RETCODE &code);
+                                 REE_RETCODE &code, Engine engine = Engine::AUTOMATIC);
 
 // The groups written as text, "-" for a group that took no part, or
 // "no match"; the form in which failures show what each side found.

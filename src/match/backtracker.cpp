@@ -1,0 +1,235 @@
+// The bounded backtracker's run; see backtracker.h.
+#include "match/backtracker.h"
+
+#include <cstring>
+
+#include "util/diagnostics.h"
+#include "util/wstr.h"
+
+bool CBacktracker::FitsBitset(const CProgram &program, const SearchInput &input) {
+    uint64_t span = uint64_t(input.length - input.from) + 1;
+    return uint64_t(program.MarkCount()) * span <= kBitsetBudget;
+}
+
+void CBacktracker::PrepareBitset() {
+    uint64_t bits = uint64_t(m_program->MarkCount()) * m_width;
+    size_t words = static_cast<size_t>((bits + 63) / 64);
+    m_bits.Clear();
+    uint64_t *cleared = m_bits.Extend(words);
+    if (words > 0)
+        std::memset(cleared, 0, words * sizeof(uint64_t));
+}
+
+void CBacktracker::PrepareSparse() {
+    // Starts small: a run whose preferred way succeeds at once touches little.
+    m_tableUsed = 0;
+    m_table.Clear();
+    uint64_t *slots = m_table.Extend(1024);
+    std::memset(slots, 0, 1024 * sizeof(uint64_t));
+}
+
+bool CBacktracker::SparseInsert(uint64_t key) {
+    if (2 * (m_tableUsed + 1) > m_table.Size()) {
+        if (m_tableUsed + 1 > kSparseVisits) {
+            m_gaveUp = true;
+            return true;  // seen: ends the way; the run gives up as a whole
+        }
+        GrowArray<uint64_t> grown;
+        size_t capacity = 2 * m_table.Size();
+        uint64_t *slots = grown.Extend(capacity);
+        std::memset(slots, 0, capacity * sizeof(uint64_t));
+        for (size_t i = 0; i < m_table.Size(); ++i) {
+            uint64_t entry = m_table[i];
+            if (!entry)
+                continue;
+            size_t at = (entry * 0x9E3779B97F4A7C15ull) >> 20 & (capacity - 1);
+            while (slots[at])
+                at = (at + 1) & (capacity - 1);
+            slots[at] = entry;
+        }
+        m_table.Clear();
+        std::memcpy(m_table.Extend(capacity), slots, capacity * sizeof(uint64_t));
+    }
+    uint64_t entry = key + 1;
+    size_t mask = m_table.Size() - 1;
+    size_t at = (entry * 0x9E3779B97F4A7C15ull) >> 20 & mask;
+    for (; m_table[at]; at = (at + 1) & mask)
+        if (m_table[at] == entry)
+            return true;
+    m_table[at] = entry;
+    ++m_tableUsed;
+    return false;
+}
+
+bool CBacktracker::Visited(uint32_t slot, uint32_t position) {
+    if (m_sparse)
+        return SparseInsert(uint64_t(slot) << 32 | position);
+    uint64_t bit = uint64_t(slot) * m_width + (position - m_base);
+    uint64_t &word = m_bits[static_cast<size_t>(bit / 64)];
+    uint64_t mask = uint64_t(1) << (bit % 64);
+    if (word & mask)
+        return true;
+    word |= mask;
+    return false;
+}
+
+void CBacktracker::MarkRange(uint32_t slot, uint32_t from, uint32_t to) {
+    if (m_sparse) {
+        for (uint32_t p = from; p <= to && !m_gaveUp; ++p)
+            SparseInsert(uint64_t(slot) << 32 | p);
+        return;
+    }
+    uint64_t first = uint64_t(slot) * m_width + (from - m_base);
+    uint64_t last = first + (to - from);
+    for (uint64_t bit = first; bit <= last;) {
+        uint64_t &word = m_bits[static_cast<size_t>(bit / 64)];
+        uint64_t inWord = bit % 64;
+        uint64_t count = last - bit + 1 < 64 - inWord ? last - bit + 1 : 64 - inWord;
+        word |= (count == 64 ? ~uint64_t(0) : ((uint64_t(1) << count) - 1)) << inWord;
+        bit += count;
+    }
+}
+
+CBacktracker::Result CBacktracker::Search(const CProgram &program, const SearchInput &input, bool sparse,
+                                          uint32_t *slots) {
+    m_program = &program;
+    m_text = input.text;
+    m_length = static_cast<uint32_t>(input.length);
+    m_base = static_cast<uint32_t>(input.from);
+    m_width = m_length - m_base + 1;
+    m_sparse = sparse;
+    m_gaveUp = false;
+    m_steps = 0;
+    if (sparse)
+        PrepareSparse();
+    else
+        PrepareBitset();
+
+    if (!program.SearchFork())
+        return Attempt(m_base, slots) ? MATCH : m_gaveUp ? GAVE_UP : NO_MATCH;
+    // The search tries every start up to and including its first line feed;
+    // a start that leaves fewer characters than the pattern needs cannot
+    // match, nor can any later one.
+    const uint32_t needed = uint32_t(program[program.Entry()].minLen);
+    const CStartFinder *finder = input.finder && input.finder->Filters() ? input.finder : nullptr;
+    for (uint32_t start = m_base;; ++start) {
+        if (finder)
+            start = static_cast<uint32_t>(finder->Next(m_text, m_length, start));
+        if (m_length - start < needed)
+            break;
+        if (Attempt(start, slots))
+            return MATCH;
+        if (m_gaveUp)
+            return GAVE_UP;
+        if (start == m_length || m_text[start] == u'\n')
+            break;
+    }
+    return NO_MATCH;
+}
+
+uint32_t CBacktracker::ScanBody(const Inst &body, uint32_t from) const {
+    if (body.op == Op::Any)
+        return static_cast<uint32_t>(WStrFind(m_text + from, m_text + m_length, u'\n') - m_text);
+    uint32_t end = from;
+    while (end < m_length && m_program->Takes(body, m_text[end]))
+        ++end;
+    return end;
+}
+
+bool CBacktracker::Attempt(uint32_t start, uint32_t *slots) {
+    const CProgram &program = *m_program;
+    const uint32_t slotCount = 2 * (uint32_t(program.Groups()) + 1);
+    for (uint32_t i = 0; i < slotCount; ++i)
+        slots[i] = kUnset;
+    slots[0] = start;
+    m_jobs.Clear();
+    m_jobs.Push(Job{kTry, program.Entry(), start, 0});
+    const char16_t *text = m_text;
+    const uint32_t length = m_length;
+    while (m_jobs.Size() > 0 && !m_gaveUp) {
+        Job job = m_jobs.Pop();
+        uint32_t pc = job.a;
+        uint32_t p = job.b;
+        if (job.kind == kRestore) {
+            slots[job.a] = job.b;
+            continue;
+        }
+        if (job.kind == kExits) {
+            // The exits of a greedy loop, from the longest run down.
+            if (p > job.c)
+                m_jobs.Push(Job{kExits, pc, p - 1, job.c});
+            pc = program[pc].alt;
+        }
+        for (;;) {
+            const Inst &inst = program[pc];
+            if (length - p < uint32_t(inst.minLen))
+                break;
+            uint32_t mark = program.MarkSlot(pc);
+            if (mark != kNoMark && Visited(mark, p))
+                break;
+            if (m_sparse && ++m_steps > kSparseSteps) {
+                m_gaveUp = true;
+                return false;
+            }
+            switch (inst.op) {
+            case Op::Match:
+                slots[1] = p;
+                return true;
+            // The minimum length above keeps every consuming step inside the text.
+            case Op::Any:
+            case Op::Char:
+            case Op::Set:
+            case Op::NotSet:
+                if (!program.Takes(inst, text[p]))
+                    goto fail;
+                ++p;
+                pc = inst.next;
+                continue;
+            case Op::Lits:
+                if (std::memcmp(text + p, program.Literal(inst.alt), inst.arg * sizeof(char16_t)) != 0)
+                    goto fail;
+                p += inst.arg;
+                pc = inst.next;
+                continue;
+            case Op::Bol:
+                if (p != 0)
+                    goto fail;
+                pc = inst.next;
+                continue;
+            case Op::Eol:
+                if (p != length)
+                    goto fail;
+                pc = inst.next;
+                continue;
+            case Op::Open:
+            case Op::Close: {
+                uint32_t slot = 2 * (uint32_t(inst.arg) + 1) + (inst.op == Op::Close);
+                m_jobs.Push(Job{kRestore, slot, slots[slot], 0});
+                slots[slot] = p;
+                pc = inst.next;
+                continue;
+            }
+            case Op::Fork:
+                if (inst.greedyLoop) {
+                    // Take the body's characters in one scan, mark the loop
+                    // at every position it covers (each leads to exits the
+                    // scan from here tries too), then try the exits.
+                    uint32_t end = ScanBody(program[inst.next], p);
+                    if (end > p) {
+                        MarkRange(mark, p + 1, end);
+                        m_jobs.Push(Job{kExits, pc, end - 1, p});
+                    }
+                    p = end;
+                    pc = inst.alt;
+                    continue;
+                }
+                m_jobs.Push(Job{kTry, inst.alt, p, 0});
+                pc = inst.next;
+                continue;
+            }
+        fail:
+            break;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,38 @@
+// What the depth-first runs of one handle keep between runs: the flat
+// program, lowered at the first run that uses it, the start finder built
+// from it, the backtracker with its visit set and stack, and the slots of a
+// run's positions. Everything is grown to the largest run so far and
+// reused: in the steady state a run asks the host for no block.
+// The engine a run uses is chosen in match/driver.cpp; tests may force it.
+#ifndef REGEXP_MATCH_RUN_CACHE_H
+#define REGEXP_MATCH_RUN_CACHE_H
+
+#include <cstdint>
+
+#include "automaton/automaton.h"
+#include "match/backtracker.h"
+#include "match/program.h"
+#include "match/start_finder.h"
+#include "util/grow_array.h"
+
+// The engines that can answer a run. AUTOMATIC chooses per run; the others
+// are for tests, which force one to compare them.
+enum class Engine : uint8_t { AUTOMATIC, BITSET, SPARSE, BREADTH_FIRST };
+
+struct CRunCache {
+    CProgram program;
+    CStartFinder finder;
+    GrowArray<CharRange> finderRanges;  // the finder's set's ranges above 255
+    CBacktracker backtracker;
+    GrowArray<uint32_t> slots;  // 2 * (groups + 1)
+
+    // The cache of a finished automaton; may raise REE_NOMEMORY.
+    static CRunCache *Create(const CAutomaton &automaton);
+};
+
+// Test-only: the engine every run uses (AUTOMATIC: the run's choice), and
+// the engine that answered the latest run. Not exported.
+extern Engine forcedEngine;
+extern Engine lastEngine;
+
+#endif

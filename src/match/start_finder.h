@@ -1,0 +1,53 @@
+// Where an attempt of an unanchored search may begin. Built once per handle
+// from the program: a literal that every match begins with (searched for by
+// its first and last character, eight positions a step with SSE2), a single
+// first character, or the set of first characters. Next gives the first
+// position from a given one on whose character can begin a match, or where
+// the search ends: at its first line feed, or at the end of the text. A
+// position it gives for a literal still has to be confirmed. Without a
+// filter every position is a candidate. Tested in tests/match (shortcuts).
+#ifndef REGEXP_MATCH_START_FINDER_H
+#define REGEXP_MATCH_START_FINDER_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "match/char_set.h"
+
+class CStartFinder {
+public:
+    enum Kind : uint8_t { EVERY_POSITION, FIRST_CHARS, FIRST_CHAR, LITERAL };
+
+    // Longest literal kept: enough to skip most false candidates.
+    static constexpr size_t kMaxLiteral = 32;
+
+    void FindAnywhere() { m_kind = EVERY_POSITION; }
+    // set must hold the line feed; ranges is its pool, which must outlive this.
+    void FindFirstChars(const CharSet &set, const CharRange *ranges);
+    void FindFirstChar(char16_t c);
+    void FindLiteral(const char16_t *literal, size_t length);
+
+    Kind GetKind() const { return m_kind; }
+    bool Filters() const { return m_kind != EVERY_POSITION; }
+    // Whether c can begin a match (or ends the search): the search state
+    // stays alone past every other character.
+    bool MayBegin(char16_t c) const;
+
+    // The first position p >= from, p <= length, where text[p] may begin a
+    // match (the literal's first and last character stand there), where
+    // text[p] is a line feed, or length.
+    size_t Next(const char16_t *text, size_t length, size_t from) const;
+
+private:
+    size_t NextInSet(const char16_t *text, size_t length, size_t from) const;
+    size_t NextLiteral(const char16_t *text, size_t length, size_t from) const;
+
+    Kind m_kind = EVERY_POSITION;
+    char16_t m_first = 0;
+    char16_t m_last = 0;             // the literal's last character
+    size_t m_lastOffset = 0;         // its offset in the literal
+    CharSet m_set = {};
+    const CharRange *m_ranges = nullptr;
+};
+
+#endif
