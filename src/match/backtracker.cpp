@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "util/diagnostics.h"
-#include "util/wstr.h"
 
 bool CBacktracker::FitsBitset(const CProgram &program, const SearchInput &input) {
     uint64_t span = uint64_t(input.length - input.from) + 1;
@@ -73,23 +72,6 @@ bool CBacktracker::Visited(uint32_t slot, uint32_t position) {
     return false;
 }
 
-void CBacktracker::MarkRange(uint32_t slot, uint32_t from, uint32_t to) {
-    if (m_sparse) {
-        for (uint32_t p = from; p <= to && !m_gaveUp; ++p)
-            SparseInsert(uint64_t(slot) << 32 | p);
-        return;
-    }
-    uint64_t first = uint64_t(slot) * m_width + (from - m_base);
-    uint64_t last = first + (to - from);
-    for (uint64_t bit = first; bit <= last;) {
-        uint64_t &word = m_bits[static_cast<size_t>(bit / 64)];
-        uint64_t inWord = bit % 64;
-        uint64_t count = last - bit + 1 < 64 - inWord ? last - bit + 1 : 64 - inWord;
-        word |= (count == 64 ? ~uint64_t(0) : ((uint64_t(1) << count) - 1)) << inWord;
-        bit += count;
-    }
-}
-
 CBacktracker::Result CBacktracker::Search(const CProgram &program, const SearchInput &input, bool sparse,
                                           uint32_t *slots) {
     m_program = &program;
@@ -127,11 +109,12 @@ CBacktracker::Result CBacktracker::Search(const CProgram &program, const SearchI
     return NO_MATCH;
 }
 
-uint32_t CBacktracker::ScanBody(const Inst &body, uint32_t from) const {
-    if (body.op == Op::Any)
-        return static_cast<uint32_t>(WStrFind(m_text + from, m_text + m_length, u'\n') - m_text);
+uint32_t CBacktracker::ScanBody(const Inst &body, uint32_t mark, uint32_t from) {
+    // The loop at a position visited before failed from there, with every
+    // exit at or past it: the scan ends in front of it. Stopping there keeps
+    // each (loop, position) pair scanned once in a run.
     uint32_t end = from;
-    while (end < m_length && m_program->Takes(body, m_text[end]))
+    while (end < m_length && m_program->Takes(body, m_text[end]) && !Visited(mark, end + 1) && !m_gaveUp)
         ++end;
     return end;
 }
@@ -211,14 +194,13 @@ bool CBacktracker::Attempt(uint32_t start, uint32_t *slots) {
             }
             case Op::Fork:
                 if (inst.greedyLoop) {
-                    // Take the body's characters in one scan, mark the loop
-                    // at every position it covers (each leads to exits the
-                    // scan from here tries too), then try the exits.
-                    uint32_t end = ScanBody(program[inst.next], p);
-                    if (end > p) {
-                        MarkRange(mark, p + 1, end);
+                    // Take the body's characters in one scan, marking the loop
+                    // at every position it covers (the exits tried from here
+                    // are all the ways on from there), then try the exits,
+                    // the longest first.
+                    uint32_t end = ScanBody(program[inst.next], mark, p);
+                    if (end > p)
                         m_jobs.Push(Job{kExits, pc, end - 1, p});
-                    }
                     p = end;
                     pc = inst.alt;
                     continue;

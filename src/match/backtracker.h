@@ -74,12 +74,11 @@ private:
 
     bool Attempt(uint32_t start, uint32_t *slots);
     // The end of the run of characters from from on that a greedy loop's
-    // one-character body takes.
-    uint32_t ScanBody(const Inst &body, uint32_t from) const;
+    // one-character body takes, up to the first position at which the loop
+    // (with visit slot mark) was visited before; marks the positions passed.
+    uint32_t ScanBody(const Inst &body, uint32_t mark, uint32_t from);
     // True when the pair was visited before; records it otherwise.
     bool Visited(uint32_t slot, uint32_t position);
-    // Records (slot, p) for every p in [from, to].
-    void MarkRange(uint32_t slot, uint32_t from, uint32_t to);
     bool SparseInsert(uint64_t key);
     void PrepareBitset();
     void PrepareSparse();
