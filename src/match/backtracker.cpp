@@ -114,8 +114,10 @@ uint32_t CBacktracker::ScanBody(const Inst &body, uint32_t mark, uint32_t from) 
     // exit at or past it: the scan ends in front of it. Stopping there keeps
     // each (loop, position) pair scanned once in a run.
     uint32_t end = from;
-    while (end < m_length && m_program->Takes(body, m_text[end]) && !Visited(mark, end + 1) && !m_gaveUp)
+    while (end < m_length && m_program->Takes(body, m_text[end]) && !Visited(mark, end + 1) && !m_gaveUp) {
         ++end;
+        ++m_steps;
+    }
     return end;
 }
 
@@ -150,7 +152,7 @@ bool CBacktracker::Attempt(uint32_t start, uint32_t *slots) {
             uint32_t mark = program.MarkSlot(pc);
             if (mark != kNoMark && Visited(mark, p))
                 break;
-            if (m_sparse && ++m_steps > kSparseSteps) {
+            if (++m_steps > kSparseSteps && m_sparse) {
                 m_gaveUp = true;
                 return false;
             }

@@ -63,6 +63,9 @@ public:
     // chooses the sparse set (the only one that can give up).
     Result Search(const CProgram &program, const SearchInput &input, bool sparse, uint32_t *slots);
 
+    // Instructions run and positions scanned by the latest search.
+    uint64_t Steps() const { return m_steps; }
+
 private:
     struct Job {
         uint32_t kind;  // kTry, kRestore, or kExits

@@ -136,12 +136,14 @@ tagREE_RETCODE CAutomaton::Match(const char16_t *text) {
     ReleaseResults();
     size_t length = WStrLen(text);
     // A text without the required character is answered before it is copied.
-    if (!HoldsRequiredChar(*this, text, length))
+    // A forced engine (tests) answers every text itself.
+    const bool screening = forcedEngine == Engine::AUTOMATIC;
+    if (screening && !HoldsRequiredChar(*this, text, length))
         return REE_NOMATCH;
     // The DFA reads the host's text, so that a text without a match is never
     // copied: a run without a match would release the copy again.
-    const char16_t *resume;
-    CExistenceDfa::Answer answer = AskDfa(*this, text, length, &resume);
+    const char16_t *resume = text;
+    CExistenceDfa::Answer answer = screening ? AskDfa(*this, text, length, &resume) : CExistenceDfa::DECLINED;
     if (answer == CExistenceDfa::NO_MATCH)
         return REE_NOMATCH;
     m_pText = MemStrDup(text, length);
@@ -150,8 +152,7 @@ tagREE_RETCODE CAutomaton::Match(const char16_t *text) {
     try {
         m_pCaptures = static_cast<CapturePair *>(MemAlloc(sizeof(CapturePair) * size_t(m_ct_parens)));
         // Without groups the DFA's yes is the whole answer.
-        CBacktracker::Result result = answer == CExistenceDfa::MATCH && m_ct_parens == 0 &&
-                                              forcedEngine == Engine::AUTOMATIC
+        CBacktracker::Result result = answer == CExistenceDfa::MATCH && m_ct_parens == 0
                                           ? CBacktracker::MATCH
                                           : Backtrack(*this, length, size_t(resume - text));
         if (result == CBacktracker::NO_MATCH) {

@@ -26,22 +26,13 @@ host::PatternPtr CompileInLibrary(std::u16string_view pattern, const reference::
     return handle;
 }
 
-const char *EngineName(Engine engine) {
-    switch (engine) {
-    case Engine::AUTOMATIC: return "automatic";
-    case Engine::BITSET: return "bitset backtracker";
-    case Engine::SPARSE: return "sparse backtracker";
-    case Engine::BREADTH_FIRST: return "breadth-first";
-    }
-    return "?";
-}
-
 reference::Result MatchInLibrary(RE_PATTERN *pattern, std::u16string_view text, bool ignoreCase,
                                  REE_RETCODE &code, Engine engine) {
     RE_SetOptions(ignoreCase ? RE_OPT_IGNORECASE : 0);
-    forcedEngine = engine;
-    code = RE_Match(pattern, host::W(text).c_str());
-    forcedEngine = Engine::AUTOMATIC;
+    {
+        host::ForcedEngine forced(engine);
+        code = RE_Match(pattern, host::W(text).c_str());
+    }
     host::Host::Get().log.clear();
     reference::Result result;
     if (code != REE_MATCH) return result;

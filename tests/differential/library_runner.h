@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "engines.h"
 #include "host.h"
-#include "match/run_cache.h"
 #include "reference_matcher.h"
 
 namespace differential {
@@ -20,9 +20,8 @@ namespace differential {
 host::PatternPtr CompileInLibrary(std::u16string_view pattern, const reference::Syntax &syntax,
                                   REE_RETCODE &code, std::string &message);
 
-// The engines a test can force; AUTOMATIC lets the run choose.
-inline constexpr Engine kEngines[] = {Engine::AUTOMATIC, Engine::BITSET, Engine::SPARSE, Engine::BREADTH_FIRST};
-const char *EngineName(Engine engine);
+using host::EngineName;
+using host::kEngines;
 
 // Matches with the engine forced and reads the groups; code is what
 // RE_Match returned. Under Ignore Case the breadth-first matcher answers

@@ -1,10 +1,11 @@
 // Runs every hostile case (hostile_cases.h) on a thread with the stack of a
 // Windows thread: the compile fails with its code and the exact report, or
-// the match gives its answer; a failed compile takes only as many blocks as
+// the match gives its answer on every engine; a failed compile takes only as many blocks as
 // the automaton cap allows; every block comes back.
 #include <gtest/gtest.h>
 
 #include "compile/limits.h"
+#include "engines.h"
 #include "hostile_cases.h"
 #include "hostile_support.h"
 
@@ -35,10 +36,14 @@ TEST_P(HostileTableTest, FailsCleanlyOrAnswers) {
         }
         ASSERT_NE(pattern, nullptr);
         EXPECT_LE(NodeCount(pattern.get()), kMaxNodes);
-        EXPECT_EQ(Match(pattern.get(), c.text), c.match);
-        EXPECT_EQ(RE_GetLastError(), REE_OK);
-        host::ReplacementPtr replacement(RE_Replace(pattern.get(), RE_TEXT("<\\1>")));
-        EXPECT_EQ(replacement != nullptr, c.match == REE_MATCH);
+        for (Engine engine : host::kEngines) {
+            SCOPED_TRACE(host::EngineName(engine));
+            host::ForcedEngine forced(engine);
+            EXPECT_EQ(Match(pattern.get(), c.text), c.match);
+            EXPECT_EQ(RE_GetLastError(), REE_OK);
+            host::ReplacementPtr replacement(RE_Replace(pattern.get(), RE_TEXT("<\\1>")));
+            EXPECT_EQ(replacement != nullptr, c.match == REE_MATCH);
+        }
     });
 }
 

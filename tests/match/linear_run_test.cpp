@@ -3,7 +3,8 @@
 // explode. Work is counted, not timed: with Ignore Case on and a text whose
 // characters differ from the pattern's in case, every comparison of a
 // character, literal run or set calls the host's foldcase, so foldcase calls
-// count node steps; host malloc calls count the states a run makes. (ctest
+// count node steps; host malloc calls count the states a run makes; the
+// backtrackers count their own steps. (ctest
 // gives these tests a timeout only as a safety net against a hang.)
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "automaton/automaton.h"
+#include "engines.h"
 #include "host.h"
 
 namespace {
@@ -62,6 +64,16 @@ TEST_P(LinearRun, WorkStaysWithinNodesTimesTextLength) {
     host.mallocCalls = 0;
     EXPECT_EQ(RE_Match(pattern.get(), W(Lower(c.text)).c_str()), c.expected);
     EXPECT_LE(uint64_t(host.mallocCalls), 2 * cells + 16);
+    // Each backtracker runs at most an instruction per program place and
+    // position, and scans a loop's position once.
+    for (Engine engine : {Engine::BITSET, Engine::SPARSE}) {
+        SCOPED_TRACE(host::EngineName(engine));
+        host::ForcedEngine forced(engine);
+        EXPECT_EQ(RE_Match(pattern.get(), W(Lower(c.text)).c_str()), c.expected);
+        ASSERT_EQ(lastEngine, engine);
+        const CRunCache &cache = *reinterpret_cast<CAutomaton *>(pattern.get())->m_pRunCache;
+        EXPECT_LE(cache.backtracker.Steps(), 2 * uint64_t(cache.program.Size()) * (c.text.size() + 1));
+    }
 }
 
 const HeavyCase kHeavyCases[] = {

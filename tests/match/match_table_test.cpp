@@ -30,18 +30,21 @@ TEST_P(MatchTable, ReportsThePreferredMatchAndItsGroups) {
     RE_SetOptions(c.options & kExact ? RE_OPT_EXACTMATCH : 0);
     host::PatternPtr pattern(RE_NewPattern(W(c.pattern).c_str()));
     ASSERT_TRUE(pattern) << RE_GetLastError();
-    REE_RETCODE code;
-    reference::Result result =
-        differential::MatchInLibrary(pattern.get(), c.text, c.options & kIgnoreCase, code);
-    EXPECT_EQ(Describe(result, c.text), c.groups);
-    EXPECT_EQ(RE_GetLastError(), REE_OK);
-    if (code != REE_MATCH) {
-        EXPECT_EQ(code, REE_NOMATCH);
-        return;
+    for (Engine engine : differential::kEngines) {
+        SCOPED_TRACE(differential::EngineName(engine));
+        REE_RETCODE code;
+        reference::Result result =
+            differential::MatchInLibrary(pattern.get(), c.text, c.options & kIgnoreCase, code, engine);
+        EXPECT_EQ(Describe(result, c.text), c.groups);
+        EXPECT_EQ(RE_GetLastError(), REE_OK);
+        if (code != REE_MATCH) {
+            EXPECT_EQ(code, REE_NOMATCH);
+            continue;
+        }
+        host::ReplacementPtr replaced(RE_Replace(pattern.get(), W(c.templ).c_str()));
+        ASSERT_TRUE(replaced);
+        EXPECT_EQ(host::Utf8(replaced.get()), host::Utf8(W(c.replacement)));
     }
-    host::ReplacementPtr replaced(RE_Replace(pattern.get(), W(c.templ).c_str()));
-    ASSERT_TRUE(replaced);
-    EXPECT_EQ(host::Utf8(replaced.get()), host::Utf8(W(c.replacement)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MatchTable, ::testing::ValuesIn(kCases));

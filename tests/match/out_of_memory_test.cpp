@@ -1,9 +1,11 @@
 // RE_Match and RE_Replace with the host's malloc failing at each of their
 // calls in turn: the call fails with REE_NOMEMORY and its message, the handle
 // is left not matched (RE_Replace never expands against a failed run), no
-// block is lost, and the next call without a fault works as before.
+// block is lost, and the next call without a fault works as before, on
+// every engine.
 #include <gtest/gtest.h>
 
+#include "engines.h"
 #include "host.h"
 
 namespace {
@@ -61,6 +63,38 @@ TEST_P(OutOfMemory, AFailedMatchLeavesTheHandleNotMatched) {
     host.mallocFault.FailAt(calls + 1);
     EXPECT_EQ(RE_Match(pattern.get(), W(c.text).c_str()), REE_MATCH);
     host.mallocFault.Disarm();
+}
+
+// A handle's first match builds what later runs reuse (the program, the
+// visit set and stacks of each engine): a failure at any of its blocks
+// leaves nothing behind, and the next run builds it all again.
+TEST_P(OutOfMemory, AFailedFirstMatchLeavesNothingBehind) {
+    const MemoryCase &c = GetParam();
+    for (Engine engine : host::kEngines) {
+        SCOPED_TRACE(host::EngineName(engine));
+        host::ForcedEngine forced(engine);
+        const size_t before = host.LiveBlocks();
+        long calls;
+        {
+            host::PatternPtr pattern(RE_NewPattern(W(c.pattern).c_str()));
+            ASSERT_TRUE(pattern);
+            host.mallocCalls = 0;
+            ASSERT_EQ(RE_Match(pattern.get(), W(c.text).c_str()), REE_MATCH);
+            calls = host.mallocCalls;
+        }
+        for (long n = 1; n <= calls; ++n) {
+            SCOPED_TRACE(n);
+            {
+                host::PatternPtr pattern(RE_NewPattern(W(c.pattern).c_str()));
+                ASSERT_TRUE(pattern);
+                host.mallocFault.FailAt(n);
+                EXPECT_EQ(RE_Match(pattern.get(), W(c.text).c_str()), REE_NOMEMORY);
+                host.mallocFault.Disarm();
+                MatchAndReplace(pattern.get());
+            }
+            EXPECT_EQ(host.LiveBlocks(), before);
+        }
+    }
 }
 
 TEST_P(OutOfMemory, AFailedReplacementKeepsTheMatch) {

@@ -1,0 +1,60 @@
+// Which engine answers a run: the bitset backtracker while its visit set of
+// marks x (span + 1) bits fits the budget, the sparse backtracker past it,
+// and the breadth-first matcher once a sparse run outgrows its own budget.
+// The answers are the same whichever engine gives them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "automaton/automaton.h"
+#include "engines.h"
+#include "host.h"
+
+namespace {
+
+using host::W;
+
+class EngineChoice : public host::HostTest {
+protected:
+    const CRunCache &Cache(RE_PATTERN *pattern) {
+        return *reinterpret_cast<CAutomaton *>(pattern)->m_pRunCache;
+    }
+    // The longest text whose bitset fits the budget.
+    size_t LongestBitsetText(RE_PATTERN *pattern) {
+        EXPECT_EQ(RE_Match(pattern, W(u"c").c_str()), REE_MATCH);
+        const uint32_t marks = Cache(pattern).program.MarkCount();
+        EXPECT_GT(marks, 0u);
+        return size_t(CBacktracker::kBitsetBudget / marks) - 1;
+    }
+    std::string FirstGroup(RE_PATTERN *pattern) {
+        host::ReplacementPtr group(RE_Replace(pattern, W(u"\\1").c_str()));
+        return group ? host::Utf8(group.get()) : "(none)";
+    }
+};
+
+TEST_F(EngineChoice, TheBitsetBudgetSwitchesToTheSparseSetAtItsEdge) {
+    host::PatternPtr pattern(RE_NewPattern(W(u"^(a|b)*c").c_str()));
+    ASSERT_TRUE(pattern);
+    const size_t longest = LongestBitsetText(pattern.get());
+    // The preferred way matches at once, so the sparse run stays small.
+    for (size_t length : {longest, longest + 1}) {
+        const std::u16string text = u"bc" + std::u16string(length - 2, u'x');
+        ASSERT_EQ(RE_Match(pattern.get(), W(text).c_str()), REE_MATCH);
+        EXPECT_EQ(lastEngine, length == longest ? Engine::BITSET : Engine::SPARSE) << length;
+        EXPECT_EQ(FirstGroup(pattern.get()), "b");
+    }
+}
+
+TEST_F(EngineChoice, ASparseRunPastItsBudgetLeavesTheRunToTheBreadthFirstMatcher) {
+    host::PatternPtr pattern(RE_NewPattern(W(u"^(a|b)*c").c_str()));
+    ASSERT_TRUE(pattern);
+    std::u16string text;
+    while (text.size() <= LongestBitsetText(pattern.get()))
+        text += u"ab";
+    ASSERT_EQ(RE_Match(pattern.get(), W(text + u"c").c_str()), REE_MATCH);
+    EXPECT_EQ(lastEngine, Engine::BREADTH_FIRST);
+    EXPECT_EQ(FirstGroup(pattern.get()), "b");
+    ASSERT_EQ(RE_Match(pattern.get(), W(text).c_str()), REE_NOMATCH);
+}
+
+}  // namespace
