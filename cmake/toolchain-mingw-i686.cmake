@@ -7,6 +7,10 @@ set(CMAKE_SYSTEM_PROCESSOR i686)
 set(REGEXP_MINGW_TRIPLE i686-w64-mingw32)
 set(CMAKE_C_COMPILER ${REGEXP_MINGW_TRIPLE}-gcc)
 set(CMAKE_CXX_COMPILER ${REGEXP_MINGW_TRIPLE}-g++)
+# Every x86 processor that runs a current Windows has SSE2: the text
+# scans use it.
+set(CMAKE_C_FLAGS_INIT -msse2)
+set(CMAKE_CXX_FLAGS_INIT -msse2)
 set(CMAKE_RC_COMPILER ${REGEXP_MINGW_TRIPLE}-windres)
 set(CMAKE_OBJDUMP ${REGEXP_MINGW_TRIPLE}-objdump)
 
