@@ -1,7 +1,6 @@
 // CAutomaton creation, destruction and capture storage; see automaton.h.
 #include "automaton/automaton.h"
 
-#include "match/existence_dfa.h"
 #include "match/matcher.h"
 #include "match/run_cache.h"
 
@@ -13,15 +12,9 @@ CAutomaton::CAutomaton() : m_options(options) {}
 
 CAutomaton::~CAutomaton() noexcept(false) {
     ReleaseResults();
-    uint8_t *firstChars = m_pFirstChars;
-    m_pFirstChars = nullptr;
-    MemFree(firstChars);
     CRunCache *runCache = m_pRunCache;
     m_pRunCache = nullptr;
     Delete(runCache);
-    CExistenceDfa *dfa = m_pDfa;
-    m_pDfa = nullptr;
-    Delete(dfa);
     CMatcher::ReleaseKept(*this);
     // m_nodes is destroyed after this body, with all its nodes.
 }

@@ -12,7 +12,6 @@
 #include "automaton/required_char.h"
 #include "regexp.h"
 
-class CExistenceDfa;
 class CState;
 struct CRunCache;
 
@@ -32,27 +31,20 @@ public:
     int32_t m_ct_parens = 0;
     char16_t *m_pText = nullptr;
     CapturePair *m_pCaptures = nullptr;
-    // The search prefix's fork, when the pattern is unanchored, and the
-    // first-character filter of the pattern behind it (null: none).
+    // The search prefix's fork, when the pattern is unanchored.
     CForkNode *m_pSearchFork = nullptr;
-    uint8_t *m_pFirstChars = nullptr;
     // A character that every match consumes, kNoRequiredChar, or
     // kRequiredCharUnknown until the first run looks for it
     // (automaton/required_char.h).
     int32_t m_requiredChar = kRequiredCharUnknown;
-    char16_t m_firstChar = 0;  // the filter's single character, if it has one
-    // The match-or-not automaton of match/existence_dfa.h, made at the first
-    // run that can use it; m_dfaTried once that was attempted.
-    CExistenceDfa *m_pDfa = nullptr;
-    bool m_dfaTried = false;
     // What the match runs leave for the next run (match/matcher.h): the
     // block of marks and stack slots, the visits counted so far, and the
     // spare state blocks.
     void *m_pRunBlock = nullptr;
     uint64_t m_runVisits = 0;
     CState *m_pSpareStates = nullptr;
-    // The flat program and the backtracker's buffers (match/run_cache.h),
-    // made at the first run that uses them.
+    // The program, the start finder, the DFA and the backtracker's buffers
+    // (match/run_cache.h), made at the first run.
     CRunCache *m_pRunCache = nullptr;
 
     // Empty automaton with the current options word; may raise REE_NOMEMORY.

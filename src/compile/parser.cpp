@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "automaton/first_chars.h"
 #include "compile/compile_state.h"
 #include "compile/limits.h"
 #include "compile/node_builder.h"
@@ -58,10 +57,6 @@ void Compile(CAutomaton &automaton, const char16_t *regexp) {
 
     nodes.ResetMinLengths();
     automaton.m_startMinLen = nodes.GetStart()->MinTargetLength(1);
-    if (automaton.m_pSearchFork)
-        automaton.m_pFirstChars = CFirstChars::Build(automaton.m_pSearchFork->m_pNext, nodes.GetCount());
-    if (automaton.m_pFirstChars)
-        automaton.m_firstChar = CFirstChars::SingleChar(automaton.m_pFirstChars);
 }
 
 void ParseAlternation(CAutomaton &automaton) {

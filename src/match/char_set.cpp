@@ -43,27 +43,36 @@ void CCharSetBuilder::AddString(const char16_t *members) {
         Add(*members);
 }
 
-void CCharSetBuilder::AddSet(const CharSet &set, const CharRange *pool) {
-    for (uint32_t w = 0; w < 4; ++w)
-        m_bits[w] |= uint64_t(set.low[2 * w]) | uint64_t(set.low[2 * w + 1]) << 32;
-    for (uint32_t i = 0; i < set.rangeCount; ++i) {
-        const CharRange &range = pool[set.firstRange + i];
-        for (uint32_t c = range.first; c <= range.last; ++c)
-            Add(char16_t(c));
+void CCharSetBuilder::AddRange(char16_t first, char16_t last) {
+    for (uint32_t c = first; c <= last;) {
+        uint32_t inWord = c & 63;
+        uint32_t count = last - c + 1 < 64 - inWord ? last - c + 1 : 64 - inWord;
+        m_bits[c >> 6] |= (count == 64 ? ~uint64_t(0) : (uint64_t(1) << count) - 1) << inWord;
+        c += count;
     }
 }
 
-void CCharSetBuilder::Complement() {
-    for (uint32_t w = 0; w < kWords; ++w)
-        m_bits[w] = ~m_bits[w];
-    m_bits[0] &= ~uint64_t(1);
+void CCharSetBuilder::AddSet(const CharSet &set, const CharRange *pool) {
+    for (uint32_t w = 0; w < 4; ++w)
+        m_bits[w] |= uint64_t(set.low[2 * w]) | uint64_t(set.low[2 * w + 1]) << 32;
+    for (uint32_t i = 0; i < set.rangeCount; ++i)
+        AddRange(pool[set.firstRange + i].first, pool[set.firstRange + i].last);
 }
 
-bool CCharSetBuilder::Empty() const {
-    for (uint32_t w = 0; w < kWords; ++w)
-        if (m_bits[w])
-            return false;
-    return true;
+void CCharSetBuilder::AddComplement(const CharSet &set, const CharRange *pool) {
+    for (uint32_t w = 0; w < 4; ++w)
+        m_bits[w] |= ~(uint64_t(set.low[2 * w]) | uint64_t(set.low[2 * w + 1]) << 32);
+    m_bits[0] &= ~uint64_t(1);  // character 0 is never a member
+    // The gaps between the ranges above 255.
+    uint32_t next = 256;
+    for (uint32_t i = 0; i < set.rangeCount; ++i) {
+        const CharRange &range = pool[set.firstRange + i];
+        if (range.first > next)
+            AddRange(char16_t(next), char16_t(range.first - 1));
+        next = uint32_t(range.last) + 1;
+    }
+    if (next <= 0xFFFF)
+        AddRange(char16_t(next), char16_t(0xFFFF));
 }
 
 CharSet CCharSetBuilder::Emit(GrowArray<CharRange> &pool) const {

@@ -46,12 +46,17 @@ public:
 
     void Clear();
     void Add(char16_t c) { m_bits[c >> 6] |= uint64_t(1) << (c & 63); }
+    void AddRange(char16_t first, char16_t last);
     void AddString(const char16_t *members);
     void AddSet(const CharSet &set, const CharRange *pool);
-    // Every character not in the set, 0 excepted.
-    void Complement();
+    // Adds every character the set lacks, 0 excepted.
+    void AddComplement(const CharSet &set, const CharRange *pool);
     bool Contains(char16_t c) const { return (m_bits[c >> 6] >> (c & 63)) & 1; }
-    bool Empty() const;
+
+    // Calls visit(c) for every member, ascending; empty words are passed
+    // whole.
+    template <typename Visit>
+    void ForEachMember(Visit visit) const;
 
     // The set as it stands; its ranges above 255 are appended to pool.
     CharSet Emit(GrowArray<CharRange> &pool) const;
@@ -63,6 +68,13 @@ private:
 // A set of the members of a string, 0 left out; ranges above 255 go to pool.
 // Needs the builder only when some member lies above 255.
 CharSet MakeCharSet(const char16_t *members, GrowArray<CharRange> &pool, CCharSetBuilder &builder);
+
+template <typename Visit>
+void CCharSetBuilder::ForEachMember(Visit visit) const {
+    for (uint32_t w = 0; w < 65536 / 64; ++w)
+        for (uint64_t word = m_bits[w]; word; word &= word - 1)
+            visit(char16_t(w * 64 + uint32_t(__builtin_ctzll(word))));
+}
 
 template <typename Visit>
 void CharSet::ForEachRange(const CharRange *pool, Visit visit) const {

@@ -13,12 +13,11 @@
 // Without Ignore Case three shortcuts keep every result as it is: a text
 // without the required character, and then one that the existence DFA
 // finds without a match, are answered before the text is copied, and a
-// match is run from where the DFA saw no attempt under way; and the
-// first-character filter skips the positions where no attempt can begin.
+// match is run from where the DFA saw no attempt under way; and the start
+// finder skips the positions where no attempt can begin.
 #include "automaton/automaton.h"
-#include "automaton/first_chars.h"
-#include "match/existence_dfa.h"
 #include "automaton/required_char.h"
+#include "match/existence_dfa.h"
 #include "match/matcher.h"
 #include "match/run_cache.h"
 #include "util/library_state.h"
@@ -33,11 +32,11 @@ enum Outcome { NOT_ACCEPTED = 0, ACCEPTED_BEHIND = 1, FIRST_ACCEPTED = 2 };
 // under way: move it to the next position where a match can begin (or the
 // line feed where the search ends). Only without Ignore Case, so that the
 // host's foldcase sees exactly the calls an unfiltered run makes.
-void SkipToCandidate(CMatcher &matcher, const CAutomaton &automaton, CCandidateScanner &scanner) {
+void SkipToCandidate(CMatcher &matcher, const CAutomaton &automaton, const CStartFinder &finder) {
     CState *state = matcher.m_stateList;
     if (state->m_nextState || state->m_node != automaton.m_pSearchFork)
         return;
-    const char16_t *p = scanner.Next(matcher.m_pos);
+    const char16_t *p = matcher.m_text + finder.Next(matcher.m_text, matcher.m_len, size_t(matcher.m_pos - matcher.m_text));
     state->m_pos = p;
     matcher.m_pos = p;
 }
@@ -53,15 +52,13 @@ bool HoldsRequiredChar(CAutomaton &automaton, const char16_t *text, size_t lengt
     return WStrFind(text, end, static_cast<char16_t>(automaton.m_requiredChar)) != end;
 }
 
-Outcome Run(CMatcher &matcher, const CAutomaton &automaton) {
+Outcome Run(CMatcher &matcher, const CAutomaton &automaton, const CStartFinder &finder) {
     Outcome outcome = NOT_ACCEPTED;
-    bool filtering = automaton.m_pFirstChars && !(options & RE_OPT_IGNORECASE);
+    bool filtering = finder.Filters() && !(options & RE_OPT_IGNORECASE);
     const CForkNode *searchFork = filtering ? automaton.m_pSearchFork : nullptr;
-    CCandidateScanner scanner(automaton.m_pFirstChars, automaton.m_firstChar, matcher.m_text,
-                              matcher.m_text + matcher.m_len);
     do {
         if (filtering)
-            SkipToCandidate(matcher, automaton, scanner);
+            SkipToCandidate(matcher, automaton, finder);
         ptrdiff_t rest = matcher.Rest();
         while (!matcher.m_curStates->IsEmpty()) {
             CState *state = matcher.m_curStates->Pop();
@@ -75,7 +72,7 @@ Outcome Run(CMatcher &matcher, const CAutomaton &automaton) {
                 matcher.CutBehind(state);
             } else if (!matcher.FirstArrival(node) || node->m_minLen > rest) {
                 matcher.Destroy(state);
-            } else if (node == searchFork && !CFirstChars::Contains(automaton.m_pFirstChars, *matcher.m_pos)) {
+            } else if (node == searchFork && !finder.MayBegin(*matcher.m_pos)) {
                 // An attempt from here would die at its first character, and
                 // the search state is the last of the list: only its step
                 // over the character remains.
@@ -98,11 +95,12 @@ CExistenceDfa::Answer AskDfa(CAutomaton &automaton, const char16_t *text, size_t
     *resume = text;
     if ((options & RE_OPT_IGNORECASE) || length < static_cast<size_t>(automaton.m_startMinLen))
         return CExistenceDfa::DECLINED;
-    if (!automaton.m_dfaTried) {
-        automaton.m_dfaTried = true;
-        automaton.m_pDfa = CExistenceDfa::Create(automaton);
+    CRunCache &cache = *automaton.m_pRunCache;
+    if (!cache.dfaTried) {
+        cache.dfaTried = true;
+        cache.dfa = CExistenceDfa::Create(automaton, cache.finder);
     }
-    return automaton.m_pDfa ? automaton.m_pDfa->Run(text, length, resume) : CExistenceDfa::DECLINED;
+    return cache.dfa ? cache.dfa->Run(text, length, resume) : CExistenceDfa::DECLINED;
 }
 
 // The backtracker's answer for the copied text from position from on, or
@@ -112,8 +110,6 @@ CExistenceDfa::Answer AskDfa(CAutomaton &automaton, const char16_t *text, size_t
 CBacktracker::Result Backtrack(CAutomaton &automaton, size_t length, size_t from) {
     if ((options & RE_OPT_IGNORECASE) || forcedEngine == Engine::BREADTH_FIRST || length >= UINT32_MAX)
         return CBacktracker::GAVE_UP;
-    if (!automaton.m_pRunCache)
-        automaton.m_pRunCache = CRunCache::Create(automaton);
     CRunCache &cache = *automaton.m_pRunCache;
     SearchInput input = {automaton.m_pText, length, from, &cache.finder};
     bool sparse = forcedEngine == Engine::SPARSE ||
@@ -135,6 +131,8 @@ tagREE_RETCODE CAutomaton::Match(const char16_t *text) {
     // The previous results go first, so that a failed copy leaves none.
     ReleaseResults();
     size_t length = WStrLen(text);
+    if (!m_pRunCache)
+        m_pRunCache = CRunCache::Create(*this);
     // A text without the required character is answered before it is copied.
     // A forced engine (tests) answers every text itself.
     const bool screening = forcedEngine == Engine::AUTOMATIC;
@@ -172,7 +170,7 @@ tagREE_RETCODE CAutomaton::Match(const char16_t *text) {
         const char16_t *start = m_pText + (resume - text);
         matcher.m_stateList->m_pos = start;
         matcher.m_pos = start;
-        if (Run(matcher, *this) == NOT_ACCEPTED) {
+        if (Run(matcher, *this, m_pRunCache->finder) == NOT_ACCEPTED) {
             matcher.Clear();
             ReleaseResults();
             return REE_NOMATCH;

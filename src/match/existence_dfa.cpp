@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "automaton/first_chars.h"
 #include "util/memory.h"
 
 namespace {
@@ -40,17 +39,16 @@ void Sort(GrowArray<uint32_t> &items) {
 
 }  // namespace
 
-CExistenceDfa::CExistenceDfa(const CAutomaton &automaton)
+CExistenceDfa::CExistenceDfa(const CAutomaton &automaton, const CStartFinder &finder)
     : m_nodeCount(automaton.m_nodes.GetCount()),
       m_startNode(static_cast<uint32_t>(automaton.m_nodes.GetStart()->m_index)),
-      m_firstChars(automaton.m_pFirstChars),
-      m_firstChar(automaton.m_firstChar),
+      m_finder(&finder),
       m_searchNode(automaton.m_pSearchFork ? static_cast<uint32_t>(automaton.m_pSearchFork->m_index) : 0) {}
 
 CExistenceDfa::~CExistenceDfa() noexcept(false) {}
 
-CExistenceDfa *CExistenceDfa::Create(const CAutomaton &automaton) {
-    CExistenceDfa *dfa = New<CExistenceDfa>(automaton);
+CExistenceDfa *CExistenceDfa::Create(const CAutomaton &automaton, const CStartFinder &finder) {
+    CExistenceDfa *dfa = New<CExistenceDfa>(automaton, finder);
     try {
         dfa->BuildClasses(automaton);
         if (dfa->m_classCount > kMaxClasses || !dfa->BuildPositions(automaton)) {
@@ -68,26 +66,25 @@ CExistenceDfa *CExistenceDfa::Create(const CAutomaton &automaton) {
 
 void CExistenceDfa::BuildClasses(const CAutomaton &automaton) {
     // Every character that some node names, and line feed, which '.' refuses.
-    GrowArray<uint8_t> named;
-    uint8_t *bits = named.Extend(65536 / 8);
-    std::fill(bits, bits + 65536 / 8, 0);
-    auto name = [bits](char16_t c) { CFirstChars::Add(bits, c); };
-    name(u'\n');
+    CCharSetBuilder named;
+    named.Clear();
+    named.Add(u'\n');
     const CNodeTable &nodes = automaton.m_nodes;
     for (uint32_t i = 0; i < nodes.GetCount(); ++i) {
         const CNode *node = nodes.m_ppNodes[i];
         if (node->m_class == NodeClass::Char)
-            name(static_cast<const CCharNode *>(node)->m_ch);
+            named.Add(static_cast<const CCharNode *>(node)->m_ch);
         else if (const char16_t *s = Members(node))
-            for (; *s; ++s)
-                name(*s);
+            named.AddString(s);
     }
-    CFirstChars::ForEachChar(bits, [this](char16_t c) {
-        if (c == 0)
-            return true;  // a text's end, never a character of it
+    named.ForEachMember([this](char16_t c) {
+        // 0 is a text's end, never a character of it; past the limit there
+        // is no DFA.
+        if (c == 0 || m_classCount > kMaxClasses)
+            return;
         if (m_classCount == kMaxClasses) {
-            m_classCount = kMaxClasses + 1;  // too many: no DFA
-            return false;
+            m_classCount = kMaxClasses + 1;
+            return;
         }
         uint16_t cls = static_cast<uint16_t>(m_classCount++);
         if (c < 256) {
@@ -96,7 +93,6 @@ void CExistenceDfa::BuildClasses(const CAutomaton &automaton) {
             m_highChars.Push(c);
             m_highClass.Push(cls);
         }
-        return true;
     });
 }
 
@@ -353,7 +349,7 @@ void CExistenceDfa::MakeStartStates() {
             m_start = kAccepted;
             return;
         }
-        if (m_firstChars) {
+        if (m_finder->Filters()) {
             BeginGathering();
             m_gatheredSearch = true;
             m_idle = Intern();
@@ -375,11 +371,10 @@ CExistenceDfa::Answer CExistenceDfa::Run(const char16_t *text, size_t length, co
         return m_start == kAccepted ? MATCH : m_start == kDead ? NO_MATCH : DECLINED;
     int32_t row = m_start;
     const int32_t *transitions = m_transitions.Data();
-    CCandidateScanner scanner(m_firstChars, m_firstChar, text, text + length);
     const char16_t *p = text;
     for (; *p; ++p) {
         if (row == m_idle) {
-            p = scanner.Next(p);
+            p = text + m_finder->Next(text, length, size_t(p - text));
             *resume = p;
             if (!*p)
                 break;

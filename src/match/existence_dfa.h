@@ -24,6 +24,7 @@
 #include <cstdint>
 
 #include "automaton/automaton.h"
+#include "match/start_finder.h"
 #include "util/grow_array.h"
 
 class CExistenceDfa {
@@ -32,9 +33,11 @@ public:
 
     // The DFA of a finished automaton, or null when its character classes or
     // positions would be too many.
-    static CExistenceDfa *Create(const CAutomaton &automaton);
+    // finder must outlive the DFA: its idle state skips to finder's
+    // candidates.
+    static CExistenceDfa *Create(const CAutomaton &automaton, const CStartFinder &finder);
 
-    explicit CExistenceDfa(const CAutomaton &automaton);
+    CExistenceDfa(const CAutomaton &automaton, const CStartFinder &finder);
 
     // The rows of the start and idle states, made at the first run.
     void MakeStartStates();
@@ -103,10 +106,9 @@ private:
     int32_t m_start = kUnknown;  // row of the state at the text's start
     // The idle state of an unanchored pattern: the search state alone, as
     // after a character with which no match begins. It stays idle on every
-    // character outside the first-character filter, which lets the run skip
-    // those characters as the full run does.
-    const uint8_t *m_firstChars = nullptr;
-    char16_t m_firstChar = 0;
+    // character with which no match begins, which lets the run skip to the
+    // start finder's candidates as the full run does.
+    const CStartFinder *m_finder;
     uint32_t m_searchNode = 0;      // the search prefix's fork, 0 without one
     uint32_t m_searchPosition = 0;  // the search prefix's '.' 
     int32_t m_idle = kUnknown;

@@ -1,6 +1,6 @@
-// What the depth-first runs of one handle keep between runs: the flat
-// program, lowered at the first run that uses it, the start finder built
-// from it, the backtracker with its visit set and stack, and the slots of a
+// What the runs of one handle keep between runs: the flat program, lowered
+// at the handle's first run, the start finder built from it, the existence
+// DFA, the backtracker with its visit set and stack, and the slots of a
 // run's positions. Everything is grown to the largest run so far and
 // reused: in the steady state a run asks the host for no block.
 // The engine a run uses is chosen in match/driver.cpp; tests may force it.
@@ -11,6 +11,7 @@
 
 #include "automaton/automaton.h"
 #include "match/backtracker.h"
+#include "match/existence_dfa.h"
 #include "match/program.h"
 #include "match/start_finder.h"
 #include "util/grow_array.h"
@@ -20,11 +21,20 @@
 enum class Engine : uint8_t { AUTOMATIC, BITSET, SPARSE, BREADTH_FIRST };
 
 struct CRunCache {
+    CRunCache() = default;
+    ~CRunCache() noexcept(false);
+    CRunCache(const CRunCache &) = delete;
+    CRunCache &operator=(const CRunCache &) = delete;
+
     CProgram program;
     CStartFinder finder;
     GrowArray<CharRange> finderRanges;  // the finder's set's ranges above 255
     CBacktracker backtracker;
     GrowArray<uint32_t> slots;  // 2 * (groups + 1)
+    // The existence DFA, made at the first run that can use it (null when
+    // it declined to be made); dfaTried once that was attempted.
+    CExistenceDfa *dfa = nullptr;
+    bool dfaTried = false;
 
     // The cache of a finished automaton; may raise REE_NOMEMORY.
     static CRunCache *Create(const CAutomaton &automaton);

@@ -6,6 +6,84 @@
 #include <emmintrin.h>
 #endif
 
+namespace {
+
+// Adds to builder every character with which a match from the program's
+// entry can begin; false when that can be any character, or none (the
+// match may be empty).
+bool GatherFirstChars(const CProgram &program, CCharSetBuilder &builder) {
+    GrowArray<uint8_t> seen;
+    uint8_t *seenAt = seen.Extend(program.Size());
+    for (uint32_t i = 0; i < program.Size(); ++i)
+        seenAt[i] = 0;
+    GrowArray<uint32_t> todo;
+    todo.Push(program.Entry());
+    while (todo.Size() > 0) {
+        uint32_t at = todo.Pop();
+        if (seenAt[at])
+            continue;
+        seenAt[at] = 1;
+        const Inst &inst = program[at];
+        switch (inst.op) {
+        case Op::Match:
+        case Op::Any:
+            return false;
+        case Op::Char:
+            if (inst.arg)
+                builder.Add(char16_t(inst.arg));
+            break;
+        case Op::Lits:
+            if (char16_t first = program.Literal(inst.alt)[0])
+                builder.Add(first);
+            break;
+        case Op::Set:
+            builder.AddSet(program.Set(inst.alt), program.Ranges());
+            break;
+        case Op::NotSet:
+            builder.AddComplement(program.Set(inst.alt), program.Ranges());
+            break;
+        case Op::Fork:
+            todo.Push(inst.alt);
+            todo.Push(inst.next);
+            break;
+        default:  // anchors and groups consume nothing
+            todo.Push(inst.next);
+            break;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void CStartFinder::Plan(const CProgram &program, GrowArray<CharRange> &pool) {
+    m_kind = EVERY_POSITION;
+    if (!program.SearchFork())
+        return;
+    const Inst &entry = program[program.Entry()];
+    if (entry.op == Op::Lits)
+        return FindLiteral(program.Literal(entry.alt), entry.arg < kMaxLiteral ? entry.arg : kMaxLiteral);
+    if (entry.op == Op::Char)
+        return FindFirstChar(char16_t(entry.arg));
+    CCharSetBuilder builder;
+    builder.Clear();
+    if (!GatherFirstChars(program, builder))
+        return;
+    // The search ends at the line feed: it stops there too.
+    builder.Add(u'\n');
+    uint32_t members = 0;
+    char16_t single = 0;
+    builder.ForEachMember([&](char16_t c) {
+        ++members;
+        if (c != u'\n')
+            single = c;
+    });
+    if (members == 2)
+        return FindFirstChar(single);
+    CharSet set = builder.Emit(pool);
+    FindFirstChars(set, pool.Data());
+}
+
 void CStartFinder::FindFirstChars(const CharSet &set, const CharRange *ranges) {
     m_kind = FIRST_CHARS;
     m_set = set;

@@ -1,7 +1,9 @@
 // Where an attempt of an unanchored search may begin. Built once per handle
 // from the program: a literal that every match begins with (searched for by
 // its first and last character, eight positions a step with SSE2), a single
-// first character, or the set of first characters. Next gives the first
+// first character, or the set of first characters, gathered by one walk
+// over the instructions that consume nothing from the entry on (exact
+// comparisons: the finder serves runs without Ignore Case). Next gives the first
 // position from a given one on whose character can begin a match, or where
 // the search ends: at its first line feed, or at the end of the text. A
 // position it gives for a literal still has to be confirmed. Without a
@@ -13,6 +15,8 @@
 #include <cstdint>
 
 #include "match/char_set.h"
+#include "match/program.h"
+#include "util/grow_array.h"
 
 class CStartFinder {
 public:
@@ -21,11 +25,12 @@ public:
     // Longest literal kept: enough to skip most false candidates.
     static constexpr size_t kMaxLiteral = 32;
 
-    void FindAnywhere() { m_kind = EVERY_POSITION; }
-    // set must hold the line feed; ranges is its pool, which must outlive this.
-    void FindFirstChars(const CharSet &set, const CharRange *ranges);
-    void FindFirstChar(char16_t c);
-    void FindLiteral(const char16_t *literal, size_t length);
+    // Chooses how the program's attempts are found: the literal or the
+    // character that every match begins with, else the set of first
+    // characters, else every position (also for a pattern anchored at the
+    // start, which has no search). The set's ranges go to pool, which must
+    // outlive this. May raise REE_NOMEMORY.
+    void Plan(const CProgram &program, GrowArray<CharRange> &pool);
 
     Kind GetKind() const { return m_kind; }
     bool Filters() const { return m_kind != EVERY_POSITION; }
@@ -39,6 +44,9 @@ public:
     size_t Next(const char16_t *text, size_t length, size_t from) const;
 
 private:
+    void FindFirstChars(const CharSet &set, const CharRange *ranges);
+    void FindFirstChar(char16_t c);
+    void FindLiteral(const char16_t *literal, size_t length);
     size_t NextInSet(const char16_t *text, size_t length, size_t from) const;
     size_t NextLiteral(const char16_t *text, size_t length, size_t from) const;
 
