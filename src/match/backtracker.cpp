@@ -46,8 +46,7 @@ bool CBacktracker::SparseInsert(uint64_t key) {
                 at = (at + 1) & (capacity - 1);
             slots[at] = entry;
         }
-        m_table.Clear();
-        std::memcpy(m_table.Extend(capacity), slots, capacity * sizeof(uint64_t));
+        m_table.Swap(grown);
     }
     uint64_t entry = key + 1;
     size_t mask = m_table.Size() - 1;

@@ -9,14 +9,12 @@
 namespace {
 
 // FNV-1a over the items of a gathered state.
-uint32_t HashItems(const GrowArray<uint32_t> &a, const GrowArray<uint32_t> &b) {
-    uint32_t hash = 2166136261u;
-    auto mix = [&hash](uint32_t v) { hash = (hash ^ v) * 16777619u; };
-    for (size_t i = 0; i < a.Size(); ++i)
-        mix(a[i]);
-    mix(0xFFFFFFFFu);
-    for (size_t i = 0; i < b.Size(); ++i)
-        mix(b[i]);
+// A hash of a set of items that does not depend on their order, so that
+// a gathered set needs no sorting: the sum of each item's mix.
+uint32_t HashSet(const GrowArray<uint32_t> &items, uint32_t seed) {
+    uint32_t hash = 0;
+    for (size_t i = 0; i < items.Size(); ++i)
+        hash += (items[i] ^ seed) * 0x9E3779B1u >> 3 ^ items[i];
     return hash;
 }
 
@@ -30,11 +28,6 @@ const char16_t *Members(const CNode *node) {
     default:
         return nullptr;
     }
-}
-
-void Sort(GrowArray<uint32_t> &items) {
-    if (items.Size() > 1)
-        std::sort(items.Data(), items.Data() + items.Size());
 }
 
 }  // namespace
@@ -55,8 +48,7 @@ CExistenceDfa *CExistenceDfa::Create(const CAutomaton &automaton, const CStartFi
             Delete(dfa);
             return nullptr;
         }
-        int32_t *hash = dfa->m_hash.Extend(2 * kMaxStates);
-        std::fill(hash, hash + 2 * kMaxStates, kUnknown);
+        dfa->GrowHash();
     } catch (...) {
         Delete(dfa);
         throw;
@@ -201,6 +193,7 @@ bool CExistenceDfa::Close(uint32_t from, bool atStart, bool atEnd) {
     m_todo.Push(from);
     while (m_todo.Size() > 0) {
         uint32_t node = m_todo.Pop();
+        ++m_buildWork;
         if (node == 0)
             return false;
         if (m_mark[node] == m_stamp)
@@ -246,14 +239,25 @@ void CExistenceDfa::BeginGathering() {
 int32_t CExistenceDfa::Intern() {
     if (m_gathered.Size() == 0 && m_gatheredAnchors.Size() == 0 && !m_gatheredSearch)
         return kDead;
-    Sort(m_gathered);
-    Sort(m_gatheredAnchors);
     uint32_t positions = static_cast<uint32_t>(m_gathered.Size());
     uint32_t anchors = static_cast<uint32_t>(m_gatheredAnchors.Size());
-    uint32_t hash = HashItems(m_gathered, m_gatheredAnchors) ^ (m_gatheredSearch ? 0x9E3779B9u : 0u) ^
-                    (m_gatheredStart ? 0x7F4A7C15u : 0u);
-    size_t slot = hash & (2 * kMaxStates - 1);
-    for (;; slot = (slot + 1) & (2 * kMaxStates - 1)) {
+    // Hashing and comparing: a few passes over the items.
+    m_buildWork += 4 * uint64_t(positions + anchors);
+    uint32_t hash = HashSet(m_gathered, 0) + HashSet(m_gatheredAnchors, 0x5BD1E995u) +
+                    (m_gatheredSearch ? 0x9E3779B9u : 0u) + (m_gatheredStart ? 0x7F4A7C15u : 0u);
+    // Every item gathered carries this gathering's stamp (positions after
+    // the nodes in m_mark, anchors as nodes), so a state holds the same set
+    // when it has as many items and each of them is stamped.
+    const uint32_t *positionMarks = m_mark.Data() + m_nodeCount + 1;
+    auto gathered = [this](const uint32_t *items, uint32_t count, const uint32_t *marks) {
+        for (uint32_t i = 0; i < count; ++i)
+            if (marks[items[i]] != m_stamp)
+                return false;
+        return true;
+    };
+    const size_t mask = m_hash.Size() - 1;
+    size_t slot = hash & mask;
+    for (;; slot = (slot + 1) & mask) {
         int32_t row = m_hash[slot];
         if (row == kUnknown)
             break;
@@ -262,8 +266,8 @@ int32_t CExistenceDfa::Intern() {
             state.start != m_gatheredStart)
             continue;
         const uint32_t *items = m_items.Data() + state.firstItem;
-        if (std::equal(items, items + positions, m_gathered.Data()) &&
-            std::equal(items + positions, items + positions + anchors, m_gatheredAnchors.Data()))
+        m_buildWork += positions + anchors;
+        if (gathered(items, positions, positionMarks) && gathered(items + positions, anchors, m_mark.Data()))
             return row;
     }
     if (m_states.Size() == kMaxStates) {
@@ -271,7 +275,13 @@ int32_t CExistenceDfa::Intern() {
         return kDeclined;
     }
     // Reserve first, record last: a failed allocation leaves no half state.
-    State state = {m_items.Size(), positions, anchors, m_gatheredSearch, m_gatheredStart, -1};
+    if (2 * (m_states.Size() + 1) > m_hash.Size()) {
+        GrowHash();
+        slot = hash & (m_hash.Size() - 1);
+        while (m_hash[slot] != kUnknown)
+            slot = (slot + 1) & (m_hash.Size() - 1);
+    }
+    State state = {m_items.Size(), positions, anchors, hash, m_gatheredSearch, m_gatheredStart, -1};
     uint32_t *items = m_items.Extend(positions + anchors);
     std::copy(m_gathered.Data(), m_gathered.Data() + positions, items);
     std::copy(m_gatheredAnchors.Data(), m_gatheredAnchors.Data() + anchors, items + positions);
@@ -282,6 +292,20 @@ int32_t CExistenceDfa::Intern() {
     int32_t row = static_cast<int32_t>(entries + 1 - m_transitions.Data());
     m_hash[slot] = row;
     return row;
+}
+
+void CExistenceDfa::GrowHash() {
+    size_t capacity = m_hash.Size() ? 2 * m_hash.Size() : 64;
+    GrowArray<int32_t> grown;
+    int32_t *slots = grown.Extend(capacity);
+    std::fill(slots, slots + capacity, kUnknown);
+    for (size_t number = 0; number < m_states.Size(); ++number) {
+        size_t slot = m_states[number].hash & (capacity - 1);
+        while (slots[slot] != kUnknown)
+            slot = (slot + 1) & (capacity - 1);
+        slots[slot] = static_cast<int32_t>(1 + number * (1 + m_classCount));
+    }
+    m_hash.Swap(grown);
 }
 
 bool CExistenceDfa::Advance(uint32_t position, uint32_t cls) {
@@ -295,6 +319,8 @@ bool CExistenceDfa::Advance(uint32_t position, uint32_t cls) {
 }
 
 int32_t CExistenceDfa::Step(int32_t row, uint32_t cls) {
+    if (m_buildWork > m_buildBudget)
+        return kDeclined;
     BeginGathering();
     const State state = m_states[static_cast<size_t>(m_transitions[row - 1])];
     for (uint32_t i = 0; i < state.positions; ++i)
@@ -365,6 +391,9 @@ CExistenceDfa::Answer CExistenceDfa::Run(const char16_t *text, size_t length, co
     *resume = text;
     if (m_full)
         return DECLINED;
+    // Budget left unspent by earlier runs is kept, up to a cap.
+    m_buildBudget = std::min(m_buildBudget, m_buildWork + kBuildWorkSaved) + kBuildWorkPerRun +
+                    kBuildWorkPerChar * uint64_t(length);
     if (m_start == kUnknown)
         MakeStartStates();
     if (m_start < 0)

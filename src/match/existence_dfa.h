@@ -15,7 +15,8 @@
 // each character the pattern names has a class of its own, all others
 // share class 0. States and their transitions are cached across runs, up to
 // a fixed number of states; once that is reached the DFA declines and the
-// full run answers. Comparisons are exact: the DFA is used only without
+// full run answers. A run also declines once building states has cost
+// more than the budget granted so far, which grows with the texts run. Comparisons are exact: the DFA is used only without
 // Ignore Case, so the host's foldcase sees the same calls as without it.
 #ifndef REGEXP_MATCH_EXISTENCE_DFA_H
 #define REGEXP_MATCH_EXISTENCE_DFA_H
@@ -57,6 +58,7 @@ private:
         size_t firstItem;  // positions, then end anchors, in m_items
         uint32_t positions;
         uint32_t anchors;
+        uint32_t hash;         // of its items and flags, as Intern computes it
         bool search;           // the search goes on; a fresh attempt begins here
         bool start;            // the text's first position ('^' holds)
         int32_t acceptsAtEnd;  // -1 until tested
@@ -73,12 +75,22 @@ private:
     // first entry), or one of these.
     static constexpr int32_t kUnknown = -1;
     static constexpr int32_t kAccepted = -2;  // a match has been found
-    static constexpr int32_t kDeclined = -3;  // the state cache is full
+    static constexpr int32_t kDeclined = -3;  // the state cache is full, or the run's build budget spent
     static constexpr int32_t kDead = -4;      // no match can follow
     static constexpr int32_t kMaxStates = 2048;
     static constexpr uint32_t kMaxClasses = 256;
     // Most words of the position-by-class acceptance bits (4 MB).
     static constexpr size_t kMaxAcceptWords = size_t(1) << 20;
+    // The work the runs may spend building states (closure steps and items
+    // interned, each a few nanoseconds): a share per character of every
+    // text run so far, and a base for each run, so that building costs
+    // about what the runs it serves cost (a large automaton's first run no
+    // longer builds thousands of states). A run that finds the budget spent
+    // declines; the states built stay for later runs. Unspent budget is
+    // kept for later runs, up to kBuildWorkSaved.
+    static constexpr uint64_t kBuildWorkPerRun = uint64_t(1) << 12;
+    static constexpr uint64_t kBuildWorkPerChar = 4;
+    static constexpr uint64_t kBuildWorkSaved = uint64_t(1) << 20;
 
     void BuildClasses(const CAutomaton &automaton);
     // False when the acceptance bits would pass kMaxAcceptWords.
@@ -97,6 +109,9 @@ private:
     void BeginGathering();
     // Interns the gathered set; returns its row (or kDead, kDeclined).
     int32_t Intern();
+    // Doubles m_hash (64 slots at first) and places every state again; a
+    // failed allocation leaves it as it was.
+    void GrowHash();
     int32_t Step(int32_t row, uint32_t cls);
     bool AcceptsAtEnd(int32_t row);
 
@@ -113,6 +128,8 @@ private:
     uint32_t m_searchPosition = 0;  // the search prefix's '.' 
     int32_t m_idle = kUnknown;
     bool m_full = false;
+    uint64_t m_buildWork = 0;    // spent by all runs
+    uint64_t m_buildBudget = 0;  // granted to all runs so far
 
     // Per node index (0: acceptance).
     GrowArray<uint8_t> m_kind;
@@ -134,7 +151,8 @@ private:
     GrowArray<State> m_states;
     GrowArray<uint32_t> m_items;
     GrowArray<int32_t> m_transitions;
-    GrowArray<int32_t> m_hash;  // 2 * kMaxStates slots, open addressing, kUnknown: free
+    // Rows by hash, open addressing (kUnknown: free), at most half full.
+    GrowArray<int32_t> m_hash;
 
     // Work areas of Close and Intern.
     GrowArray<uint32_t> m_mark;  // per node and per position: stamp of the last gathering

@@ -41,6 +41,12 @@ public:
     void Push(const T &item) { *Extend(1) = item; }
     T Pop() { return m_items[--m_size]; }
     void Clear() { m_size = 0; }
+    void Swap(GrowArray &other) {
+        T *items = m_items;
+        size_t size = m_size, capacity = m_capacity;
+        m_items = other.m_items, m_size = other.m_size, m_capacity = other.m_capacity;
+        other.m_items = items, other.m_size = size, other.m_capacity = capacity;
+    }
 
 private:
     void Reserve(size_t wanted) {
