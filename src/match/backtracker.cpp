@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "util/diagnostics.h"
+#include "util/wstr.h"
 
 bool CBacktracker::FitsBitset(const CProgram &program, const SearchInput &input) {
     uint64_t span = uint64_t(input.length - input.from) + 1;
@@ -112,12 +113,71 @@ uint32_t CBacktracker::ScanBody(const Inst &body, uint32_t mark, uint32_t from) 
     // The loop at a position visited before failed from there, with every
     // exit at or past it: the scan ends in front of it. Stopping there keeps
     // each (loop, position) pair scanned once in a run.
-    uint32_t end = from;
-    while (end < m_length && m_program->Takes(body, m_text[end]) && !Visited(mark, end + 1) && !m_gaveUp) {
-        ++end;
-        ++m_steps;
+    if (m_sparse) {
+        uint32_t end = from;
+        while (end < m_length && m_program->Takes(body, m_text[end]) && !Visited(mark, end + 1) && !m_gaveUp) {
+            ++end;
+            ++m_steps;
+        }
+        return end;
     }
+    // With the bitset: the characters first, then the first visited
+    // position among them, a word of marks at a time.
+    uint32_t end = TakenRun(body, from);
+    end = FirstVisited(mark, from + 1, end) - 1;
+    MarkRange(mark, from + 1, end);
+    m_steps += end - from;
     return end;
+}
+
+uint32_t CBacktracker::TakenRun(const Inst &body, uint32_t from) const {
+    const char16_t *text = m_text;
+    uint32_t end = from;
+    switch (body.op) {
+    case Op::Any:
+        return static_cast<uint32_t>(WStrFind(text + from, text + m_length, u'\n') - text);
+    case Op::Char:
+        while (end < m_length && text[end] == body.arg)
+            ++end;
+        return end;
+    default: {
+        const CharSet &set = m_program->Set(body.alt);
+        const CharRange *ranges = m_program->Ranges();
+        const bool member = body.op == Op::Set;
+        while (end < m_length && set.Contains(text[end], ranges) == member)
+            ++end;
+        return end;
+    }
+    }
+}
+
+uint32_t CBacktracker::FirstVisited(uint32_t slot, uint32_t from, uint32_t to) const {
+    if (from > to)
+        return from;
+    uint64_t first = uint64_t(slot) * m_width + (from - m_base);
+    uint64_t last = first + (to - from);
+    for (uint64_t bit = first; bit <= last;) {
+        uint64_t word = m_bits[static_cast<size_t>(bit / 64)] >> (bit % 64);
+        uint64_t count = last - bit + 1 < 64 - bit % 64 ? last - bit + 1 : 64 - bit % 64;
+        if (count < 64)
+            word &= (uint64_t(1) << count) - 1;
+        if (word)
+            return from + static_cast<uint32_t>(bit - first) + static_cast<uint32_t>(__builtin_ctzll(word));
+        bit += count;
+    }
+    return to + 1;
+}
+
+void CBacktracker::MarkRange(uint32_t slot, uint32_t from, uint32_t to) {
+    if (from > to)
+        return;
+    uint64_t first = uint64_t(slot) * m_width + (from - m_base);
+    uint64_t last = first + (to - from);
+    for (uint64_t bit = first; bit <= last;) {
+        uint64_t count = last - bit + 1 < 64 - bit % 64 ? last - bit + 1 : 64 - bit % 64;
+        m_bits[static_cast<size_t>(bit / 64)] |= (count == 64 ? ~uint64_t(0) : (uint64_t(1) << count) - 1) << (bit % 64);
+        bit += count;
+    }
 }
 
 bool CBacktracker::Attempt(uint32_t start, uint32_t *slots) {

@@ -80,6 +80,12 @@ private:
     // one-character body takes, up to the first position at which the loop
     // (with visit slot mark) was visited before; marks the positions passed.
     uint32_t ScanBody(const Inst &body, uint32_t mark, uint32_t from);
+    // The end of the run of characters from from on that body takes.
+    uint32_t TakenRun(const Inst &body, uint32_t from) const;
+    // With the bitset: the first position in [from, to] at which the pair
+    // (slot, position) was visited, or to + 1; and marking them all.
+    uint32_t FirstVisited(uint32_t slot, uint32_t from, uint32_t to) const;
+    void MarkRange(uint32_t slot, uint32_t from, uint32_t to);
     // True when the pair was visited before; records it otherwise.
     bool Visited(uint32_t slot, uint32_t position);
     bool SparseInsert(uint64_t key);

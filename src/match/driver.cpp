@@ -118,75 +118,104 @@ CBacktracker::Result Backtrack(CAutomaton &automaton, size_t length, size_t from
     return cache.backtracker.Search(cache.program, input, sparse, cache.slots.Data());
 }
 
+// Allocates the capture pairs of a successful run (a pattern without groups
+// gets an array of none).
+void AllocateCaptures(CAutomaton &automaton) {
+    automaton.m_pCaptures = static_cast<CapturePair *>(MemAlloc(sizeof(CapturePair) * size_t(automaton.m_ct_parens)));
+}
+
 // Stores the winner's groups, given as offsets into the copied text.
 void StoreSlots(CAutomaton &automaton, const uint32_t *slots) {
+    AllocateCaptures(automaton);
     auto at = [&automaton](uint32_t offset) { return offset == kUnset ? nullptr : automaton.m_pText + offset; };
     for (int32_t i = 0; i < automaton.m_ct_parens; ++i)
         automaton.StoreCapture(i, at(slots[2 * i + 2]), at(slots[2 * i + 3]));
 }
 
+// Runs the breadth-first matcher over the copied text from position from
+// on; true when it accepted, with the winner's groups stored.
+bool RunBreadthFirst(CAutomaton &automaton, size_t length, size_t from) {
+    lastEngine = Engine::BREADTH_FIRST;
+    CMatcher matcher;
+    try {
+        matcher.Start(automaton.m_pText, length, automaton);
+        const char16_t *start = automaton.m_pText + from;
+        matcher.m_stateList->m_pos = start;
+        matcher.m_pos = start;
+        if (Run(matcher, automaton, automaton.m_pRunCache->finder) == NOT_ACCEPTED) {
+            matcher.Clear();
+            return false;
+        }
+        const CState *winner = matcher.m_stateList;
+        AllocateCaptures(automaton);
+        for (int32_t i = 0; i < automaton.m_ct_parens; ++i)
+            automaton.StoreCapture(i, winner->GetParenBegin(i), winner->GetParenEnd(i));
+        matcher.Clear();
+        return true;
+    } catch (...) {
+        matcher.Clear();
+        throw;
+    }
+}
+
+// Screens the host's text, copies it and runs an engine over the copy;
+// true when a match was found and its groups stored.
+bool Search(CAutomaton &automaton, const char16_t *text, size_t length) {
+    CRunCache &cache = *automaton.m_pRunCache;
+    const int32_t groups = automaton.m_ct_parens;
+    // A text without the required character is answered before it is
+    // copied. A forced engine (tests) answers every text itself.
+    const bool screening = forcedEngine == Engine::AUTOMATIC;
+    if (screening && !HoldsRequiredChar(automaton, text, length))
+        return false;
+    // The DFA reads the host's text, so that a text without a match is never
+    // copied. Where the DFA saw no attempt under way, the engines may begin
+    // with the search alone: from resume on.
+    const char16_t *resume = text;
+    CExistenceDfa::Answer answer = CExistenceDfa::DECLINED;
+    if (screening && cache.AsksDfa(groups))
+        answer = AskDfa(automaton, text, length, &resume);
+    if (answer == CExistenceDfa::NO_MATCH) {
+        cache.LearnDfaUse(true);
+        return false;
+    }
+    automaton.m_pText = MemStrDup(text, length);
+    // Without groups the DFA's yes is the whole answer.
+    if (answer == CExistenceDfa::MATCH && groups == 0) {
+        AllocateCaptures(automaton);
+        return true;
+    }
+    const size_t from = size_t(resume - text);
+    const uint32_t *slots = cache.slots.Data();
+    switch (Backtrack(automaton, length, from)) {
+    case CBacktracker::NO_MATCH:
+        cache.LearnDfaUse(true);
+        return false;
+    case CBacktracker::MATCH:
+        // The DFA's pass costs a few times less per character than trying
+        // the starts before the match.
+        cache.LearnDfaUse(8 * uint64_t(slots[0]) > slots[1]);
+        StoreSlots(automaton, slots);
+        return true;
+    case CBacktracker::GAVE_UP:
+        break;
+    }
+    return RunBreadthFirst(automaton, length, from);
+}
+
 }  // namespace
 
 tagREE_RETCODE CAutomaton::Match(const char16_t *text) {
-    // The previous results go first, so that a failed copy leaves none.
+    // The previous results go first, so that a failed run leaves none.
     ReleaseResults();
     size_t length = WStrLen(text);
     if (!m_pRunCache)
         m_pRunCache = CRunCache::Create(*this);
-    // A text without the required character is answered before it is copied.
-    // A forced engine (tests) answers every text itself.
-    const bool screening = forcedEngine == Engine::AUTOMATIC;
-    if (screening && !HoldsRequiredChar(*this, text, length))
+    if (!Search(*this, text, length)) {
+        ReleaseResults();
         return REE_NOMATCH;
-    // The DFA reads the host's text, so that a text without a match is never
-    // copied: a run without a match would release the copy again.
-    const char16_t *resume = text;
-    CExistenceDfa::Answer answer = screening ? AskDfa(*this, text, length, &resume) : CExistenceDfa::DECLINED;
-    if (answer == CExistenceDfa::NO_MATCH)
-        return REE_NOMATCH;
-    m_pText = MemStrDup(text, length);
-
-    CMatcher matcher;
-    try {
-        m_pCaptures = static_cast<CapturePair *>(MemAlloc(sizeof(CapturePair) * size_t(m_ct_parens)));
-        // Without groups the DFA's yes is the whole answer.
-        CBacktracker::Result result = answer == CExistenceDfa::MATCH && m_ct_parens == 0
-                                          ? CBacktracker::MATCH
-                                          : Backtrack(*this, length, size_t(resume - text));
-        if (result == CBacktracker::NO_MATCH) {
-            ReleaseResults();
-            return REE_NOMATCH;
-        }
-        if (result == CBacktracker::MATCH) {
-            if (m_ct_parens)
-                StoreSlots(*this, m_pRunCache->slots.Data());
-            m_matched = HostFreeFailed() ? 0 : 1;
-            return REE_MATCH;
-        }
-        lastEngine = Engine::BREADTH_FIRST;
-        matcher.Start(m_pText, length, *this);
-        // Where the DFA saw no attempt under way, the full run stands with
-        // the search state alone too: it begins there.
-        const char16_t *start = m_pText + (resume - text);
-        matcher.m_stateList->m_pos = start;
-        matcher.m_pos = start;
-        if (Run(matcher, *this, m_pRunCache->finder) == NOT_ACCEPTED) {
-            matcher.Clear();
-            ReleaseResults();
-            return REE_NOMATCH;
-        }
-        const CState *winner = matcher.m_stateList;
-        for (int32_t i = 0; i < m_ct_parens; ++i)
-            StoreCapture(i, winner->GetParenBegin(i), winner->GetParenEnd(i));
-        m_matched = 1;
-        matcher.Clear();
-        // A host free that threw makes the call fail: no results from it.
-        if (HostFreeFailed())
-            m_matched = 0;
-        return REE_MATCH;
-    } catch (...) {
-        m_matched = 0;
-        matcher.Clear();
-        throw;
     }
+    // A host free that threw makes the call fail: no results from it.
+    m_matched = HostFreeFailed() ? 0 : 1;
+    return REE_MATCH;
 }

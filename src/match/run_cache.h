@@ -36,6 +36,21 @@ struct CRunCache {
     CExistenceDfa *dfa = nullptr;
     bool dfaTried = false;
 
+    // For a pattern with groups the DFA's yes is followed by a second pass
+    // over the text, so it pays only for a text without a match or with a
+    // late one (the engines then begin where the DFA saw no attempt under
+    // way). The credit follows whether it paid over the handle's recent
+    // runs, and the DFA is asked while the credit is not negative.
+    bool AsksDfa(int32_t groups) const { return groups == 0 || dfaCredit >= 0; }
+    void LearnDfaUse(bool paid) {
+        if (paid && dfaCredit < kDfaCreditLimit)
+            ++dfaCredit;
+        if (!paid && dfaCredit > -kDfaCreditLimit)
+            --dfaCredit;
+    }
+    static constexpr int8_t kDfaCreditLimit = 4;
+    int8_t dfaCredit = 0;
+
     // The cache of a finished automaton; may raise REE_NOMEMORY.
     static CRunCache *Create(const CAutomaton &automaton);
 };
