@@ -1,45 +1,45 @@
 // The pattern exports: RE_NewPattern, RE_DeletePattern, RE_Match,
-// RE_Replace, RE_FreeReplacement. A handle is a CAutomaton; a failed
+// RE_Replace, RE_FreeReplacement. A handle is a CPattern; a failed
 // RE_NewPattern never leaves a half-built one behind, and a replacement
 // string is a block of its own that outlives its pattern.
 #include "api/frame.h"
-#include "automaton/automaton.h"
 #include "compile/parser.h"
+#include "match/pattern.h"
 #include "util/memory.h"
 
 namespace {
 
-CAutomaton *AsAutomaton(RE_PATTERN *pattern) {
-    return reinterpret_cast<CAutomaton *>(pattern);
+CPattern *AsPattern(RE_PATTERN *pattern) {
+    return reinterpret_cast<CPattern *>(pattern);
 }
 
 // Gives up a compile that met a foreign exception.
-RE_PATTERN *Unexpected(CAutomaton *automaton) {
-    Delete(automaton);
+RE_PATTERN *Unexpected(CPattern *pattern) {
+    Delete(pattern);
     lasterror = REE_INTERNAL;
     LogMessage(RE_LOG_INTERNAL, REE_INTERNAL, "unexpected exception");
     return nullptr;
 }
 
-// Compiles and dumps into a new automaton. A result code passes on after the
-// automaton is gone; any other exception (a throwing dump callback, say, or
+// Compiles and dumps into a new pattern. A result code passes on after the
+// pattern is gone; any other exception (a throwing dump callback, say, or
 // a host free that threw on the way) is logged as unexpected and gives a
 // null handle.
-RE_PATTERN *CompileNewPattern(const char16_t *pattern) {
-    CAutomaton *automaton = New<CAutomaton>();
+RE_PATTERN *CompileNewPattern(const char16_t *source) {
+    CPattern *pattern = New<CPattern>();
     try {
-        Compile(*automaton, pattern);
+        Compile(pattern->m_automaton, source);
         if (callbacks.dump)
-            automaton->Dump(callbacks.dump);
+            pattern->m_automaton.Dump(callbacks.dump);
     } catch (tagREE_RETCODE) {
-        Delete(automaton);
+        Delete(pattern);
         throw;
     } catch (...) {
-        return Unexpected(automaton);
+        return Unexpected(pattern);
     }
     if (HostFreeFailed())
-        return Unexpected(automaton);
-    return reinterpret_cast<RE_PATTERN *>(automaton);
+        return Unexpected(pattern);
+    return reinterpret_cast<RE_PATTERN *>(pattern);
 }
 
 }  // namespace
@@ -56,7 +56,7 @@ RE_API RE_PATTERN *RE_CALL RE_NewPattern(const RE_WCHAR *pattern) {
 
 RE_API REE_RETCODE RE_CALL RE_DeletePattern(RE_PATTERN *pattern) {
     return RunFramed("Function RE_DeletePattern entered", [&] {
-        Delete(AsAutomaton(pattern));
+        Delete(AsPattern(pattern));
         return REE_OK;
     });
 }
@@ -67,7 +67,7 @@ RE_API REE_RETCODE RE_CALL RE_Match(RE_PATTERN *pattern, const RE_WCHAR *text) {
         lasterror = REE_NULLARG;
         return REE_NULLARG;
     }
-    return RunFramed("Function RE_Match entered", [&] { return AsAutomaton(pattern)->Match(AsChar16(text)); });
+    return RunFramed("Function RE_Match entered", [&] { return AsPattern(pattern)->Match(AsChar16(text)); });
 }
 
 RE_API RE_WCHAR *RE_CALL RE_Replace(RE_PATTERN *pattern, const RE_WCHAR *templ) {
@@ -76,7 +76,7 @@ RE_API RE_WCHAR *RE_CALL RE_Replace(RE_PATTERN *pattern, const RE_WCHAR *templ) 
         return nullptr;
     }
     return RunFramed("Function RE_Replace entered", [&]() -> RE_WCHAR * {
-        const CAutomaton *automaton = AsAutomaton(pattern);
+        const CAutomaton *automaton = &AsPattern(pattern)->m_automaton;
         if (!automaton->m_matched) {
             lasterror = REE_NOMATCH;
             return nullptr;

@@ -1,9 +1,6 @@
 // CAutomaton creation, destruction and capture storage; see automaton.h.
 #include "automaton/automaton.h"
 
-#include "match/matcher.h"
-#include "match/run_cache.h"
-
 #include "util/diagnostics.h"
 #include "util/library_state.h"
 #include "util/memory.h"
@@ -12,10 +9,6 @@ CAutomaton::CAutomaton() : m_options(options) {}
 
 CAutomaton::~CAutomaton() noexcept(false) {
     ReleaseResults();
-    CRunCache *runCache = m_pRunCache;
-    m_pRunCache = nullptr;
-    Delete(runCache);
-    CMatcher::ReleaseKept(*this);
     // m_nodes is destroyed after this body, with all its nodes.
 }
 

@@ -1,5 +1,5 @@
-// CAutomaton: a compiled pattern, the object behind a pattern handle. It
-// owns its node table, the copy of the latest matched text (m_pText) and
+// CAutomaton: a compiled pattern, held by the handle's CPattern
+// (match/pattern.h). It owns its node table, the copy of the latest matched text (m_pText) and
 // the capture pairs (m_pCaptures), which point into that copy. m_matched is
 // 1 only after a run succeeded and every pair was stored.
 #ifndef REGEXP_AUTOMATON_AUTOMATON_H
@@ -9,11 +9,8 @@
 #include <cstdint>
 
 #include "automaton/node_table.h"
-#include "automaton/required_char.h"
 #include "regexp.h"
 
-class CState;
-struct CRunCache;
 
 // Where a group matched: [begin, end) in m_pText; both null when the group
 // took no part in the match.
@@ -33,19 +30,6 @@ public:
     CapturePair *m_pCaptures = nullptr;
     // The search prefix's fork, when the pattern is unanchored.
     CForkNode *m_pSearchFork = nullptr;
-    // A character that every match consumes, kNoRequiredChar, or
-    // kRequiredCharUnknown until the first run looks for it
-    // (automaton/required_char.h).
-    int32_t m_requiredChar = kRequiredCharUnknown;
-    // What the match runs leave for the next run (match/matcher.h): the
-    // block of marks and stack slots, the visits counted so far, and the
-    // spare state blocks.
-    void *m_pRunBlock = nullptr;
-    uint64_t m_runVisits = 0;
-    CState *m_pSpareStates = nullptr;
-    // The program, the start finder, the DFA and the backtracker's buffers
-    // (match/run_cache.h), made at the first run.
-    CRunCache *m_pRunCache = nullptr;
 
     // Empty automaton with the current options word; may raise REE_NOMEMORY.
     CAutomaton();
@@ -59,10 +43,6 @@ public:
 
     // Writes the flags line and every node through the dump callback.
     void Dump(Dumper dumper) const;
-
-    // Runs the automaton over text (match/driver.cpp): REE_MATCH or
-    // REE_NOMATCH, replacing the results of the previous run.
-    tagREE_RETCODE Match(const char16_t *text);
 
     // Expands a template against the latest successful run
     // (match/replacement.cpp): count pass with a null buffer, then fill.

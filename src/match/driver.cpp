@@ -15,10 +15,9 @@
 // finds without a match, are answered before the text is copied, and a
 // match is run from where the DFA saw no attempt under way; and the start
 // finder skips the positions where no attempt can begin.
-#include "automaton/automaton.h"
-#include "automaton/required_char.h"
 #include "match/existence_dfa.h"
 #include "match/matcher.h"
+#include "match/pattern.h"
 #include "match/run_cache.h"
 #include "util/library_state.h"
 #include "util/memory.h"
@@ -43,13 +42,11 @@ void SkipToCandidate(CMatcher &matcher, const CAutomaton &automaton, const CStar
 
 // False when the text lacks the automaton's required character, so that no
 // run can match. Only without Ignore Case: foldcase decides equality then.
-bool HoldsRequiredChar(CAutomaton &automaton, const char16_t *text, size_t length) {
-    if (automaton.m_requiredChar == kRequiredCharUnknown)
-        automaton.m_requiredChar = FindRequiredChar(automaton.m_nodes);
-    if (automaton.m_requiredChar == kNoRequiredChar || (options & RE_OPT_IGNORECASE))
+bool HoldsRequiredChar(const CRunCache &cache, const char16_t *text, size_t length) {
+    if (cache.requiredChar == kNoRequiredChar || (options & RE_OPT_IGNORECASE))
         return true;
     const char16_t *end = text + length;
-    return WStrFind(text, end, static_cast<char16_t>(automaton.m_requiredChar)) != end;
+    return WStrFind(text, end, static_cast<char16_t>(cache.requiredChar)) != end;
 }
 
 Outcome Run(CMatcher &matcher, const CAutomaton &automaton, const CStartFinder &finder) {
@@ -90,12 +87,11 @@ Outcome Run(CMatcher &matcher, const CAutomaton &automaton, const CStartFinder &
 // host's text; with MATCH, *resume is where the full run may begin. A text
 // shorter than the pattern's minimum length is refused at once by the full
 // run, without the DFA.
-CExistenceDfa::Answer AskDfa(CAutomaton &automaton, const char16_t *text, size_t length,
+CExistenceDfa::Answer AskDfa(const CAutomaton &automaton, CRunCache &cache, const char16_t *text, size_t length,
                              const char16_t **resume) {
     *resume = text;
     if ((options & RE_OPT_IGNORECASE) || length < static_cast<size_t>(automaton.m_startMinLen))
         return CExistenceDfa::DECLINED;
-    CRunCache &cache = *automaton.m_pRunCache;
     if (!cache.dfaTried) {
         cache.dfaTried = true;
         cache.dfa = CExistenceDfa::Create(automaton, cache.finder);
@@ -107,10 +103,9 @@ CExistenceDfa::Answer AskDfa(CAutomaton &automaton, const char16_t *text, size_t
 // GAVE_UP where the breadth-first matcher must answer: under Ignore Case,
 // past the budget, for a text longer than its 32-bit positions, or when a
 // test forces it.
-CBacktracker::Result Backtrack(CAutomaton &automaton, size_t length, size_t from) {
+CBacktracker::Result Backtrack(const CAutomaton &automaton, CRunCache &cache, size_t length, size_t from) {
     if ((options & RE_OPT_IGNORECASE) || forcedEngine == Engine::BREADTH_FIRST || length >= UINT32_MAX)
         return CBacktracker::GAVE_UP;
-    CRunCache &cache = *automaton.m_pRunCache;
     SearchInput input = {automaton.m_pText, length, from, &cache.finder};
     bool sparse = forcedEngine == Engine::SPARSE ||
                   (forcedEngine == Engine::AUTOMATIC && !CBacktracker::FitsBitset(cache.program, input));
@@ -134,15 +129,12 @@ void StoreSlots(CAutomaton &automaton, const uint32_t *slots) {
 
 // Runs the breadth-first matcher over the copied text from position from
 // on; true when it accepted, with the winner's groups stored.
-bool RunBreadthFirst(CAutomaton &automaton, size_t length, size_t from) {
+bool RunBreadthFirst(CAutomaton &automaton, CRunCache &cache, size_t length, size_t from) {
     lastEngine = Engine::BREADTH_FIRST;
     CMatcher matcher;
     try {
-        matcher.Start(automaton.m_pText, length, automaton);
-        const char16_t *start = automaton.m_pText + from;
-        matcher.m_stateList->m_pos = start;
-        matcher.m_pos = start;
-        if (Run(matcher, automaton, automaton.m_pRunCache->finder) == NOT_ACCEPTED) {
+        matcher.Start(automaton, cache, automaton.m_pText, length, from);
+        if (Run(matcher, automaton, cache.finder) == NOT_ACCEPTED) {
             matcher.Clear();
             return false;
         }
@@ -160,13 +152,12 @@ bool RunBreadthFirst(CAutomaton &automaton, size_t length, size_t from) {
 
 // Screens the host's text, copies it and runs an engine over the copy;
 // true when a match was found and its groups stored.
-bool Search(CAutomaton &automaton, const char16_t *text, size_t length) {
-    CRunCache &cache = *automaton.m_pRunCache;
+bool Search(CAutomaton &automaton, CRunCache &cache, const char16_t *text, size_t length) {
     const int32_t groups = automaton.m_ct_parens;
     // A text without the required character is answered before it is
     // copied. A forced engine (tests) answers every text itself.
     const bool screening = forcedEngine == Engine::AUTOMATIC;
-    if (screening && !HoldsRequiredChar(automaton, text, length))
+    if (screening && !HoldsRequiredChar(cache, text, length))
         return false;
     // The DFA reads the host's text, so that a text without a match is never
     // copied. Where the DFA saw no attempt under way, the engines may begin
@@ -174,7 +165,7 @@ bool Search(CAutomaton &automaton, const char16_t *text, size_t length) {
     const char16_t *resume = text;
     CExistenceDfa::Answer answer = CExistenceDfa::DECLINED;
     if (screening && cache.AsksDfa(groups))
-        answer = AskDfa(automaton, text, length, &resume);
+        answer = AskDfa(automaton, cache, text, length, &resume);
     if (answer == CExistenceDfa::NO_MATCH) {
         cache.LearnDfaUse(true);
         return false;
@@ -187,7 +178,7 @@ bool Search(CAutomaton &automaton, const char16_t *text, size_t length) {
     }
     const size_t from = size_t(resume - text);
     const uint32_t *slots = cache.slots.Data();
-    switch (Backtrack(automaton, length, from)) {
+    switch (Backtrack(automaton, cache, length, from)) {
     case CBacktracker::NO_MATCH:
         cache.LearnDfaUse(true);
         return false;
@@ -200,22 +191,22 @@ bool Search(CAutomaton &automaton, const char16_t *text, size_t length) {
     case CBacktracker::GAVE_UP:
         break;
     }
-    return RunBreadthFirst(automaton, length, from);
+    return RunBreadthFirst(automaton, cache, length, from);
 }
 
 }  // namespace
 
-tagREE_RETCODE CAutomaton::Match(const char16_t *text) {
+tagREE_RETCODE CPattern::Match(const char16_t *text) {
     // The previous results go first, so that a failed run leaves none.
-    ReleaseResults();
+    m_automaton.ReleaseResults();
     size_t length = WStrLen(text);
     if (!m_pRunCache)
-        m_pRunCache = CRunCache::Create(*this);
-    if (!Search(*this, text, length)) {
-        ReleaseResults();
+        m_pRunCache = CRunCache::Create(m_automaton);
+    if (!Search(m_automaton, *m_pRunCache, text, length)) {
+        m_automaton.ReleaseResults();
         return REE_NOMATCH;
     }
     // A host free that threw makes the call fail: no results from it.
-    m_matched = HostFreeFailed() ? 0 : 1;
+    m_automaton.m_matched = HostFreeFailed() ? 0 : 1;
     return REE_MATCH;
 }

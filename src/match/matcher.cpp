@@ -4,12 +4,14 @@
 
 #include <cstring>
 
+#include "match/run_cache.h"
 #include "util/memory.h"
 #include "util/wstr.h"
 
-void CMatcher::Start(const char16_t *text, size_t length, CAutomaton &automaton) {
+void CMatcher::Start(const CAutomaton &automaton, CRunCache &cache, const char16_t *text, size_t length,
+                     size_t start) {
     m_text = text;
-    m_pos = text;
+    m_pos = text + start;
     m_len = length;
     m_ctParens = automaton.m_ct_parens;
     uint32_t nodes = automaton.m_nodes.GetCount();
@@ -20,16 +22,16 @@ void CMatcher::Start(const char16_t *text, size_t length, CAutomaton &automaton)
     // more state: 2 * nodes + 1 slots bound the stack.
     size_t marks = size_t(nodes) + 1;
     size_t slots = 2 * size_t(nodes) + 1;
-    if (!automaton.m_pRunBlock) {
+    if (!cache.runBlock) {
         size_t markBytes = 2 * marks * sizeof(uint64_t);
-        automaton.m_pRunBlock = MemAlloc(markBytes + slots * sizeof(CState *));
-        std::memset(automaton.m_pRunBlock, 0, markBytes);
+        cache.runBlock = MemAlloc(markBytes + slots * sizeof(CState *));
+        std::memset(cache.runBlock, 0, markBytes);
     }
-    m_automaton = &automaton;
-    m_freeStates = automaton.m_pSpareStates;
-    automaton.m_pSpareStates = nullptr;
-    m_visit = ++automaton.m_runVisits;
-    m_arrivalMarks = static_cast<uint64_t *>(automaton.m_pRunBlock);
+    m_cache = &cache;
+    m_freeStates = cache.spareStates;
+    cache.spareStates = nullptr;
+    m_visit = ++cache.runVisits;
+    m_arrivalMarks = static_cast<uint64_t *>(cache.runBlock);
     m_positionMarks = m_arrivalMarks + marks;
     m_stack.m_size = static_cast<uint32_t>(slots + 1);
     m_stack.m_next = 0;
@@ -41,7 +43,7 @@ void CMatcher::Start(const char16_t *text, size_t length, CAutomaton &automaton)
         m_freeStates = first->m_nextState;
     else
         first = NewState();
-    first->InitFirst(&m_stateList, automaton.m_nodes.GetStart(), text);
+    first->InitFirst(&m_stateList, automaton.m_nodes.GetStart(), m_pos);
     Push(first);
 }
 
@@ -102,11 +104,11 @@ void CMatcher::Clear() {
     m_curStates = nullptr;
     m_arrivalMarks = nullptr;
     m_positionMarks = nullptr;
-    CAutomaton *automaton = m_automaton;
-    if (!automaton)
+    CRunCache *cache = m_cache;
+    if (!cache)
         return;
-    m_automaton = nullptr;
-    automaton->m_runVisits = m_visit;
+    m_cache = nullptr;
+    cache->runVisits = m_visit;
     // The list's states join the free list, all of it kept for later runs.
     CState *spare = m_freeStates;
     if (CState *last = m_stateList) {
@@ -117,14 +119,14 @@ void CMatcher::Clear() {
     }
     m_stateList = nullptr;
     m_freeStates = nullptr;
-    automaton->m_pSpareStates = spare;
+    cache->spareStates = spare;
 }
 
-void CMatcher::ReleaseKept(CAutomaton &automaton) {
-    void *block = automaton.m_pRunBlock;
-    CState *spare = automaton.m_pSpareStates;
-    automaton.m_pRunBlock = nullptr;
-    automaton.m_pSpareStates = nullptr;
+void CMatcher::ReleaseKept(CRunCache &cache) {
+    void *block = cache.runBlock;
+    CState *spare = cache.spareStates;
+    cache.runBlock = nullptr;
+    cache.spareStates = nullptr;
     MemFree(block);
     while (CState *state = spare) {
         spare = state->m_nextState;

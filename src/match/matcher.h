@@ -9,8 +9,9 @@
 //    survives at the new position (the first in list order).
 // A mark holds the visit (position) at which it was set; visits count on
 // across the runs of one handle, so the marks never need clearing. The mark
-// arrays with the stack's slots, and every state block, are kept by the
-// automaton between runs (Clear hands them back, ReleaseKept frees them):
+// arrays with the stack's slots, and every state block, are kept in the
+// handle's run cache between runs (Clear hands them back, ReleaseKept frees
+// them):
 // a run in the steady state asks the host for no block of its own. The
 // destructor releases nothing, so unwinding never calls the host.
 #ifndef REGEXP_MATCH_MATCHER_H
@@ -21,6 +22,8 @@
 
 #include "automaton/automaton.h"
 #include "match/state.h"
+
+struct CRunCache;
 
 class CMatcher {
 public:
@@ -35,14 +38,15 @@ public:
     CMatcher(const CMatcher &) = delete;
     CMatcher &operator=(const CMatcher &) = delete;
 
-    // Sets up the run over text of length characters (the automaton's own
-    // copy): the initial state on the start node at the first character,
-    // alone on the stack.
-    void Start(const char16_t *text, size_t length, CAutomaton &automaton);
-    // Ends the run: the states and the work block go back to the automaton.
+    // Sets up the run of automaton over text of length characters (the
+    // automaton's own copy): the initial state on the start node at
+    // position start, alone on the stack. The work block and the spare
+    // states come from cache.
+    void Start(const CAutomaton &automaton, CRunCache &cache, const char16_t *text, size_t length, size_t start);
+    // Ends the run: the states and the work block go back to the cache.
     void Clear();
-    // Frees what the runs of automaton left to it.
-    static void ReleaseKept(CAutomaton &automaton);
+    // Frees what the runs left in cache.
+    static void ReleaseKept(CRunCache &cache);
 
     // Characters from m_pos to the end of the text.
     ptrdiff_t Rest() const { return static_cast<ptrdiff_t>(m_len) - (m_pos - m_text); }
@@ -88,7 +92,7 @@ private:
     // A state block with its pair array, fresh from the allocator.
     CState *NewState();
 
-    CAutomaton *m_automaton = nullptr;  // set while a run is set up
+    CRunCache *m_cache = nullptr;  // set while a run is set up
     int32_t m_ctParens = 0;
     CStateStack m_stack = {};
     CState *m_freeStates = nullptr;       // chained through m_nextState

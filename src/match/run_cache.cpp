@@ -1,6 +1,7 @@
 // Building a handle's run cache; see run_cache.h.
 #include "match/run_cache.h"
 
+#include "match/matcher.h"
 #include "util/memory.h"
 
 Engine forcedEngine = Engine::AUTOMATIC;
@@ -8,6 +9,7 @@ Engine lastEngine = Engine::AUTOMATIC;
 
 CRunCache::~CRunCache() noexcept(false) {
     Delete(dfa);
+    CMatcher::ReleaseKept(*this);
 }
 
 CRunCache *CRunCache::Create(const CAutomaton &automaton) {
@@ -15,6 +17,7 @@ CRunCache *CRunCache::Create(const CAutomaton &automaton) {
     try {
         cache->program.Lower(automaton);
         cache->finder.Plan(cache->program, cache->finderRanges);
+        cache->requiredChar = FindRequiredChar(automaton.m_nodes);
         cache->slots.Extend(2 * (size_t(automaton.m_ct_parens) + 1));
     } catch (...) {
         Delete(cache);

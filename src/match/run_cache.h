@@ -1,7 +1,8 @@
 // What the runs of one handle keep between runs: the flat program, lowered
-// at the handle's first run, the start finder built from it, the existence
-// DFA, the backtracker with its visit set and stack, and the slots of a
-// run's positions. Everything is grown to the largest run so far and
+// at the handle's first run, the start finder built from it, the required
+// character, the existence DFA, the backtracker with its visit set and
+// stack, the slots of a run's positions, and the breadth-first matcher's
+// mark block and spare states (match/matcher.h). Everything is grown to the largest run so far and
 // reused: in the steady state a run asks the host for no block.
 // The engine a run uses is chosen in match/driver.cpp; tests may force it.
 #ifndef REGEXP_MATCH_RUN_CACHE_H
@@ -10,10 +11,12 @@
 #include <cstdint>
 
 #include "automaton/automaton.h"
+#include "automaton/required_char.h"
 #include "match/backtracker.h"
 #include "match/existence_dfa.h"
 #include "match/program.h"
 #include "match/start_finder.h"
+#include "match/state.h"
 #include "util/grow_array.h"
 
 // The engines that can answer a run. AUTOMATIC chooses per run; the others
@@ -31,6 +34,13 @@ struct CRunCache {
     GrowArray<CharRange> finderRanges;  // the finder's set's ranges above 255
     CBacktracker backtracker;
     GrowArray<uint32_t> slots;  // 2 * (groups + 1)
+    // A character every match consumes, or kNoRequiredChar.
+    int32_t requiredChar = kNoRequiredChar;
+    // What the breadth-first runs leave for the next: the block of marks
+    // and stack slots, the visits counted so far, the spare state blocks.
+    void *runBlock = nullptr;
+    uint64_t runVisits = 0;
+    CState *spareStates = nullptr;
     // The existence DFA, made at the first run that can use it (null when
     // it declined to be made); dfaTried once that was attempted.
     CExistenceDfa *dfa = nullptr;

@@ -1,7 +1,7 @@
 // Library runs for the differential tests; see library_runner.h.
 #include "library_runner.h"
 
-#include "automaton/automaton.h"
+#include "handle_internals.h"
 
 namespace differential {
 
@@ -37,7 +37,7 @@ reference::Result MatchInLibrary(RE_PATTERN *pattern, std::u16string_view text, 
     reference::Result result;
     if (code != REE_MATCH) return result;
     result.outcome = reference::Result::Match;
-    const CAutomaton *automaton = reinterpret_cast<const CAutomaton *>(pattern);
+    const CAutomaton *automaton = &host::AutomatonOf(pattern);
     for (int32_t g = 0; g < automaton->m_ct_parens; ++g) {
         const CapturePair &pair = automaton->m_pCaptures[g];
         reference::Capture c;

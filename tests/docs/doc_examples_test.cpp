@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "automaton/automaton.h"
+#include "handle_internals.h"
 #include "doc_pages.h"
 #include "host.h"
 
@@ -144,7 +144,7 @@ protected:
         ASSERT_EQ(RE_Match(handle.get(), W(*text).c_str()), expected.match ? REE_MATCH : REE_NOMATCH);
         if (!expected.match)
             return;
-        const CAutomaton *automaton = reinterpret_cast<const CAutomaton *>(handle.get());
+        const CAutomaton *automaton = &host::AutomatonOf(handle.get());
         ASSERT_TRUE(expected.groups.empty() || expected.groups.size() == size_t(automaton->m_ct_parens))
             << "the result lists " << expected.groups.size() << " of " << automaton->m_ct_parens << " groups";
         ASSERT_TRUE(!expected.groups.empty() || automaton->m_ct_parens == 0)

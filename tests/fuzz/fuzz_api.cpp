@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "automaton/automaton.h"
+#include "handle_internals.h"
 #include "fuzz_foldcase.h"
 #include "fuzz_input.h"
 #include "host.h"
@@ -290,7 +290,7 @@ private:
         REQUIRE(out.code == REE_MATCH || out.code == REE_NOMATCH, "RE_Match gave " + std::to_string(out.code));
         // At most two blocks per node and position (a state and its pairs),
         // besides a fixed number for the run's own tables.
-        size_t nodes = reinterpret_cast<CAutomaton *>(handle)->m_nodes.GetCount();
+        size_t nodes = host::AutomatonOf(handle).m_nodes.GetCount();
         REQUIRE(m_lastMallocs <= 64 + 2 * long(nodes + 1) * long(text.size() + 2),
                 "RE_Match: " + std::to_string(m_lastMallocs) + " allocations for " + std::to_string(nodes) +
                     " nodes and " + std::to_string(text.size()) + " characters");
@@ -320,7 +320,7 @@ private:
         Outcome never, first, again, second;
         RE_WCHAR *none = Replace(handle, templ, never);
         REQUIRE(!none && never.code == REE_NOMATCH, "RE_Replace expanded against a pattern never matched");
-        size_t nodes = reinterpret_cast<CAutomaton *>(handle)->m_nodes.GetCount();
+        size_t nodes = host::AutomatonOf(handle).m_nodes.GetCount();
         std::vector<RE_WCHAR *> replacements;
         if (nodes * (text.size() + 1) <= kMatchBudget) {
             // A match that the fault made fail must leave the handle not

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "automaton/automaton.h"
+#include "handle_internals.h"
 #include "fuzz_foldcase.h"
 #include "fuzz_input.h"
 #include "host.h"
@@ -114,7 +114,7 @@ void Compare(FuzzInput &input) {
         if (got != (matched ? REE_MATCH : REE_NOMATCH))
             Disagree(pattern, text, "the library gives " + std::to_string(got) + ", the reference " +
                                         (matched ? "a match" : "no match"));
-        const auto *automaton = reinterpret_cast<const CAutomaton *>(handle);
+        const auto *automaton = &host::AutomatonOf(handle);
         for (int i = 0; matched && i < automaton->m_ct_parens; ++i) {
             const CapturePair &pair = automaton->m_pCaptures[i];
             long begin = pair.begin ? long(pair.begin - automaton->m_pText) : -1;

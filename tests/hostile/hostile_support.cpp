@@ -3,7 +3,7 @@
 
 #include <pthread.h>
 
-#include "automaton/automaton.h"
+#include "handle_internals.h"
 
 namespace hostile {
 
@@ -26,7 +26,7 @@ REE_RETCODE HostileTest::Match(RE_PATTERN *pattern, const std::u16string &text) 
 }
 
 size_t NodeCount(RE_PATTERN *pattern) {
-    return reinterpret_cast<CAutomaton *>(pattern)->m_nodes.GetCount();
+    return host::AutomatonOf(pattern).m_nodes.GetCount();
 }
 
 void RunOnStack(size_t bytes, const std::function<void()> &work) {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "automaton/automaton.h"
+#include "handle_internals.h"
 #include "engines.h"
 #include "host.h"
 
@@ -17,7 +17,7 @@ using host::W;
 class EngineChoice : public host::HostTest {
 protected:
     const CRunCache &Cache(RE_PATTERN *pattern) {
-        return *reinterpret_cast<CAutomaton *>(pattern)->m_pRunCache;
+        return host::RunCacheOf(pattern);
     }
     // The longest text whose bitset fits the budget.
     size_t LongestBitsetText(RE_PATTERN *pattern) {

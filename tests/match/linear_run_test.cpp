@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <string>
 
-#include "automaton/automaton.h"
+#include "handle_internals.h"
 #include "engines.h"
 #include "host.h"
 
@@ -32,7 +32,7 @@ std::u16string Lower(std::u16string text) {
 }
 
 uint32_t Nodes(RE_PATTERN *pattern) {
-    return reinterpret_cast<CAutomaton *>(pattern)->m_nodes.GetCount();
+    return host::AutomatonOf(pattern).m_nodes.GetCount();
 }
 
 struct HeavyCase {
@@ -71,7 +71,7 @@ TEST_P(LinearRun, WorkStaysWithinNodesTimesTextLength) {
         host::ForcedEngine forced(engine);
         EXPECT_EQ(RE_Match(pattern.get(), W(Lower(c.text)).c_str()), c.expected);
         ASSERT_EQ(lastEngine, engine);
-        const CRunCache &cache = *reinterpret_cast<CAutomaton *>(pattern.get())->m_pRunCache;
+        const CRunCache &cache = host::RunCacheOf(pattern.get());
         EXPECT_LE(cache.backtracker.Steps(), 2 * uint64_t(cache.program.Size()) * (c.text.size() + 1));
     }
 }
@@ -111,7 +111,7 @@ TEST_F(AcceptedStates, DoNotPileUpAlongALine) {
     ASSERT_EQ(RE_Match(pattern.get(), W(text).c_str()), REE_MATCH);
     host.foldcaseMapping = nullptr;
     EXPECT_LE(peak, 4 * size_t(Nodes(pattern.get())) + 16);
-    const CAutomaton *automaton = reinterpret_cast<const CAutomaton *>(pattern.get());
+    const CAutomaton *automaton = &host::AutomatonOf(pattern.get());
     EXPECT_EQ(automaton->m_pCaptures[0].end - automaton->m_pCaptures[0].begin, 25001);
 }
 

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "automaton/automaton.h"
+#include "handle_internals.h"
 #include "host.h"
 
 namespace {
@@ -199,7 +199,7 @@ namespace {
 class HandleResults : public host::HostTest {
 protected:
     static const CAutomaton &Of(const host::PatternPtr &pattern) {
-        return *reinterpret_cast<const CAutomaton *>(pattern.get());
+        return host::AutomatonOf(pattern.get());
     }
 };
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "automaton/automaton.h"
 #include "automaton/required_char.h"
+#include "handle_internals.h"
 #include "host.h"
 
 namespace {
@@ -61,7 +61,7 @@ TEST_F(Shortcuts, ARequiredCharacterIsOnEveryWayToAcceptance) {
         host::PatternPtr pattern(RE_NewPattern(W(c.pattern).c_str()));
         ASSERT_TRUE(pattern);
         EXPECT_EQ(RE_Match(pattern.get(), W(c.match).c_str()), REE_MATCH) << host::Utf8(W(c.pattern));
-        EXPECT_EQ(reinterpret_cast<CAutomaton *>(pattern.get())->m_requiredChar, c.required)
+        EXPECT_EQ(host::RunCacheOf(pattern.get()).requiredChar, c.required)
             << host::Utf8(W(c.pattern));
     }
 }

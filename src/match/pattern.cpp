@@ -1,0 +1,11 @@
+// CPattern destruction; see pattern.h.
+#include "match/pattern.h"
+
+#include "util/memory.h"
+
+CPattern::~CPattern() noexcept(false) {
+    CRunCache *runCache = m_pRunCache;
+    m_pRunCache = nullptr;
+    Delete(runCache);
+    // m_automaton is destroyed after this body, with its results.
+}

@@ -1,0 +1,29 @@
+// CPattern: the object behind a pattern handle. It holds the compiled
+// automaton, which keeps the results of the latest run (automaton.h), and
+// the run cache that the runs build and reuse (run_cache.h), made at the
+// first run and released with the handle.
+#ifndef REGEXP_MATCH_PATTERN_H
+#define REGEXP_MATCH_PATTERN_H
+
+#include "automaton/automaton.h"
+#include "match/run_cache.h"
+#include "regexp.h"
+
+class CPattern {
+public:
+    CAutomaton m_automaton;
+    CRunCache *m_pRunCache = nullptr;
+
+    // An empty automaton with the current options word; may raise
+    // REE_NOMEMORY.
+    CPattern() = default;
+    ~CPattern() noexcept(false);
+    CPattern(const CPattern &) = delete;
+    CPattern &operator=(const CPattern &) = delete;
+
+    // Runs the pattern over text (match/driver.cpp): REE_MATCH or
+    // REE_NOMATCH, replacing the results of the previous run.
+    tagREE_RETCODE Match(const char16_t *text);
+};
+
+#endif

@@ -1,0 +1,23 @@
+// White-box access to what a pattern handle holds (internal build only):
+// the compiled automaton with the latest results, and the run cache that
+// its first run made.
+#ifndef REGEXP_TESTS_SUPPORT_HANDLE_INTERNALS_H
+#define REGEXP_TESTS_SUPPORT_HANDLE_INTERNALS_H
+
+#include "match/pattern.h"
+#include "regexp.h"
+
+namespace host {
+
+inline CAutomaton &AutomatonOf(RE_PATTERN *handle) {
+    return reinterpret_cast<CPattern *>(handle)->m_automaton;
+}
+
+// Valid after the handle's first RE_Match.
+inline CRunCache &RunCacheOf(RE_PATTERN *handle) {
+    return *reinterpret_cast<CPattern *>(handle)->m_pRunCache;
+}
+
+}  // namespace host
+
+#endif
