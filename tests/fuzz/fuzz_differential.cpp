@@ -1,21 +1,23 @@
-// Differential fuzz target: the library against the reference backtracking
+// Differential fuzz target: every engine of the library (through
+// tests/differential's library runner) against the reference backtracking
 // matcher of tests/reference. Control byte 0: bit 0 Ignore Case, bit 1 Exact
 // Match, bit 2 a special-character list, bit 3 the four class strings, bits
 // 4-5 the foldcase mapping (fuzz_foldcase.h), the same for both.
 // Fields (fuzz_input.h): special characters, word, digit, lower, upper (each
 // when chosen), pattern, text. Both compile the pattern: the same error code
-// and message, or both succeed; then both match the text: the same answer
-// and the same position of every group. Any disagreement aborts. Skipped:
-// patterns the library refuses for its size limits (the reference has none)
-// and searches the reference cannot finish within its step budget.
+// and message, or both succeed; then each engine matches the text: the
+// reference's answer and the same position of every group, or, where the
+// reference cannot finish within its step budget, the automatic choice's.
+// Any disagreement aborts and prints every answer. Skipped: patterns the
+// library refuses for its size limits (the reference has none).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "handle_internals.h"
 #include "fuzz_foldcase.h"
 #include "fuzz_input.h"
 #include "host.h"
+#include "library_runner.h"
 #include "reference_matcher.h"
 #include "reference_parser.h"
 #include "regexp.h"
@@ -27,10 +29,10 @@ using host::RString;
 // Longer patterns and texts add little and make the backtracker slow.
 const size_t kMaxPatternLength = 64;
 const size_t kMaxTextLength = 200;
-// Searches the backtracker cannot finish in this many steps are skipped,
-// and so are patterns whose numbers multiply to more than kMaxCopies (bounds,
-// nested or not, that make tens of thousands of nodes): both slow the fuzzer
-// down without being more likely to disagree.
+// The reference stops after this many steps, and patterns whose numbers
+// multiply to more than kMaxCopies (bounds, nested or not, that make tens of
+// thousands of nodes) are skipped: both slow the fuzzer down without being
+// more likely to disagree.
 const size_t kReferenceSteps = 20000;
 const uint64_t kMaxCopies = 4000;
 
@@ -66,6 +68,32 @@ std::string LoggedError() {
         if (line.level != RE_LOG_TRACE)
             return line.message;
     return "(nothing logged)";
+}
+
+// Matches with every engine; each must give the reference's answer, or the
+// automatic choice's where the reference gave up. The report names the
+// engine that answered each run; "the screens" where the required character
+// or the DFA said no before any engine ran.
+void CompareEngines(RE_PATTERN *handle, const RString &pattern, const RString &text, bool ignoreCase,
+                    const reference::Result &want) {
+    const std::u16string subject = U16(text);
+    std::string expected = differential::Describe(want, subject), report = "reference: " + expected;
+    bool agree = true;
+    for (Engine engine : differential::kEngines) {
+        REE_RETCODE code;
+        lastEngine = Engine::AUTOMATIC;
+        reference::Result got = differential::MatchInLibrary(handle, subject, ignoreCase, code, engine);
+        std::string answer = code == REE_MATCH || code == REE_NOMATCH ? differential::Describe(got, subject)
+                                                                      : "code " + std::to_string(code);
+        if (want.outcome == reference::Result::TooLong && engine == Engine::AUTOMATIC)
+            expected = answer;
+        agree = agree && answer == expected;
+        report += std::string("; forced ") + differential::EngineName(engine) + ", answered by " +
+                  (lastEngine == Engine::AUTOMATIC ? "the screens" : differential::EngineName(lastEngine)) +
+                  ": " + answer;
+    }
+    if (!agree)
+        Disagree(pattern, text, report);
 }
 
 void Compare(FuzzInput &input) {
@@ -108,24 +136,7 @@ void Compare(FuzzInput &input) {
     if (flags & 0x1)
         fold = FuzzFoldcase(flags >> 4);
     reference::Result want = reference::MatchReference(expected, U16(text), fold, kReferenceSteps);
-    if (want.outcome != reference::Result::TooLong) {
-        REE_RETCODE got = RE_Match(handle, text.c_str());
-        bool matched = want.outcome == reference::Result::Match;
-        if (got != (matched ? REE_MATCH : REE_NOMATCH))
-            Disagree(pattern, text, "the library gives " + std::to_string(got) + ", the reference " +
-                                        (matched ? "a match" : "no match"));
-        const auto *automaton = &host::AutomatonOf(handle);
-        for (int i = 0; matched && i < automaton->m_ct_parens; ++i) {
-            const CapturePair &pair = automaton->m_pCaptures[i];
-            long begin = pair.begin ? long(pair.begin - automaton->m_pText) : -1;
-            long end = pair.end ? long(pair.end - automaton->m_pText) : -1;
-            const reference::Capture &c = want.groups[size_t(i)];
-            if (begin != c.begin || end != c.end)
-                Disagree(pattern, text, "group " + std::to_string(i) + " at [" + std::to_string(begin) + ", " +
-                                            std::to_string(end) + "), the reference at [" +
-                                            std::to_string(c.begin) + ", " + std::to_string(c.end) + ")");
-        }
-    }
+    CompareEngines(handle, pattern, text, flags & 0x1, want);
     RE_DeletePattern(handle);
 }
 
