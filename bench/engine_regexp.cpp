@@ -1,32 +1,16 @@
-// This library as a benchmark engine: one handle, RE_Match and RE_Replace.
-// The host callbacks are the C runtime's malloc and free and an identity
-// foldcase; no log and no dump, as a production host would install them.
-#include <cstdlib>
+// This library as a benchmark engine: one handle, RE_Match and RE_Replace,
+// with the host callbacks of regexp_host.h.
 #include <stdexcept>
 
 #include "engine.h"
 #include "regexp.h"
+#include "regexp_host.h"
 
 namespace {
 
-void RE_CALL Reserved() {}
-uint32_t RE_CALL IdentityFold(uint32_t c) { return c; }
-void* RE_CALL HostMalloc(size_t size) { return std::malloc(size); }
-void RE_CALL HostFree(void* block) { std::free(block); }
-
-void InitOnce() {
-    static const bool done = [] {
-        static const RE_CALLBACKS callbacks = {nullptr,  HostMalloc, HostFree,     Reserved,
-                                               Reserved, Reserved,   IdentityFold, nullptr};
-        if (RE_Init(&callbacks) != REE_OK) throw std::runtime_error("RE_Init failed");
-        return true;
-    }();
-    (void)done;
-}
-
 class RegexpEngine final : public Engine {
 public:
-    RegexpEngine() { InitOnce(); }
+    RegexpEngine() { InitRegexpHost(); }
     ~RegexpEngine() override { Release(); }
 
     const char* Name() const override { return "regexp"; }

@@ -1,4 +1,5 @@
-// Seeded fixture generators: prose lines, date lines, repeated characters.
+// Seeded fixture generators: prose lines, date and address lines, letters,
+// repeated characters.
 #include "fixtures.h"
 
 #include <stdexcept>
@@ -104,6 +105,38 @@ std::vector<std::u16string> DateLines(std::size_t count, std::uint64_t seed) {
         lines.push_back(std::move(line));
     }
     return lines;
+}
+
+std::vector<std::u16string> AddressLines(std::size_t count, std::uint64_t seed) {
+    Rng rng(seed);
+    std::vector<std::u16string> lines;
+    lines.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        unsigned words = 1 + rng.Below(16);
+        unsigned address = rng.Below(words);
+        unsigned kind = rng.Below(20);
+        std::u16string line;
+        for (unsigned k = 0; k < words; ++k) {
+            if (k) line += u' ';
+            line += Word(rng);
+            if (k == address && kind < 17) line += u'@' + Word(rng) + (kind < 14 ? u".com" : u".org");
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+std::u16string Letters(std::size_t chars, std::uint64_t seed) {
+    Rng rng(seed);
+    std::u16string text(chars, u'a');
+    for (char16_t& c : text) c = static_cast<char16_t>(u'a' + rng.Below(26));
+    return text;
+}
+
+std::u16string Blank(std::u16string text, const std::u16string& chars) {
+    for (char16_t& c : text)
+        if (chars.find(c) != std::u16string::npos) c = u' ';
+    return text;
 }
 
 std::u16string RepeatChar(char16_t c, int n) { return std::u16string(static_cast<std::size_t>(n), c); }

@@ -24,6 +24,17 @@ std::u16string PlantNearEnd(std::u16string text, const std::string& word);
 // year-month-day, some a phone-like number with one dash, some no dash.
 std::vector<std::u16string> DateLines(std::size_t count, std::uint64_t seed);
 
+// `count` short lines of one to sixteen words (about 10 to 150 characters):
+// most carry an address written user@host.com among the words, some one
+// that ends in .org, some no '@'.
+std::vector<std::u16string> AddressLines(std::size_t count, std::uint64_t seed);
+
+// One line of exactly `chars` lower-case ASCII letters.
+std::u16string Letters(std::size_t chars, std::uint64_t seed);
+
+// The text with every character of `chars` replaced by a space.
+std::u16string Blank(std::u16string text, const std::u16string& chars);
+
 // The character repeated n times, and the ASCII string repeated n times.
 std::u16string RepeatChar(char16_t c, int n);
 std::string RepeatAscii(const std::string& s, int n);

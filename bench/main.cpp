@@ -4,7 +4,8 @@
 // compared with this library's, so that every engine is timed on the same
 // results. An engine that times out, crashes or answers differently is
 // reported as such instead of timed; one that gives up with a limit error is
-// timed and labelled "limit error".
+// timed and labelled "limit error". The rows of what a handle holds run on
+// this library alone and report its bytes as counters.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -13,6 +14,7 @@
 
 #include "engine.h"
 #include "probe.h"
+#include "regexp_host.h"
 #include "workloads.h"
 
 namespace {
@@ -127,6 +129,11 @@ Case& CaseFor(const Workload& w, const EngineInfo& info) {
     return found->second;
 }
 
+void CompileOrThrow(Engine& engine, const Workload& w) {
+    std::string error;
+    if (!engine.Compile(w.pattern, w.templ, &error)) throw std::runtime_error(error);
+}
+
 void Run(benchmark::State& state, const Workload* w, const EngineInfo* info) {
     Case& c = CaseFor(*w, *info);
     if (!c.error.empty()) {
@@ -135,7 +142,6 @@ void Run(benchmark::State& state, const Workload* w, const EngineInfo* info) {
     }
     Engine& engine = *c.engine;
     const std::vector<Text>& texts = *w->texts;
-    std::string error;
     switch (w->kind) {
     case Kind::Search:
     case Kind::Calls:
@@ -152,10 +158,33 @@ void Run(benchmark::State& state, const Workload* w, const EngineInfo* info) {
     case Kind::Compile:
         engine.Release();
         for (auto _ : state) {
-            if (!engine.Compile(w->pattern, w->templ, &error)) throw std::runtime_error(error);
+            CompileOrThrow(engine, *w);
             engine.Release();
         }
         break;
+    case Kind::FirstMatch:
+        engine.Release();
+        for (auto _ : state) {
+            CompileOrThrow(engine, *w);
+            benchmark::DoNotOptimize(engine.Search(texts.front()));
+            engine.Release();
+        }
+        break;
+    case Kind::Held: {
+        engine.Release();
+        std::size_t compiled = 0, matched = 0;
+        for (auto _ : state) {
+            std::size_t before = HeldBytes();
+            CompileOrThrow(engine, *w);
+            compiled = HeldBytes() - before;
+            benchmark::DoNotOptimize(engine.Search(texts.front()));
+            matched = HeldBytes() - before;
+            engine.Release();
+        }
+        state.counters["bytes_compiled"] = static_cast<double>(compiled);
+        state.counters["bytes_matched"] = static_cast<double>(matched);
+        break;
+    }
     }
     const auto iterations = static_cast<std::int64_t>(state.iterations());
     if (w->kind == Kind::Search)
@@ -200,11 +229,14 @@ int main(int argc, char** argv) {
         char key[32];
         std::snprintf(key, sizeof key, "workload_%03d", index++);
         benchmark::AddCustomContext(key, w.name + "\t" + w.section + "\t" + w.title);
-        for (const EngineInfo& info : Engines())
+        for (const EngineInfo& info : Engines()) {
+            // Only this library's host counts the bytes of a handle.
+            if (w.kind == Kind::Held && &info != &Engines().front()) continue;
             // Process CPU time, not wall time: the figures then hold also
             // on a machine busy with other work.
             benchmark::RegisterBenchmark((w.name + "/" + info.name).c_str(), Run, &w, &info)
                 ->Unit(benchmark::kMicrosecond);
+        }
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

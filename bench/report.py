@@ -3,7 +3,8 @@
 of the ratio chart. Figures are the medians of the repetitions; a ratio is
 this library's throughput divided by the peer's (above 1: this library is
 faster). With --baseline, the library's figures of an earlier run are shown
-beside the current ones."""
+beside the current ones; with --engines, the output of regexp_bench_engines
+names the engine of this library that answered each workload."""
 
 import argparse
 import json
@@ -14,16 +15,23 @@ ENGINE = "regexp"
 PEERS = [("pcre2_interp", "PCRE2-16 interp."), ("pcre2_jit", "PCRE2-16 JIT"), ("re2", "RE2"),
          ("std_wregex", "std::wregex"), ("boost", "Boost.Regex")]
 SECTIONS = [("text", "Search in one line of 1 MiB of UTF-16 text", "MB/s of UTF-16 text"),
+            ("long", "Search in long lines", "MB/s of UTF-16 text"),
             ("calls", "Cost of a call: 100,000 short lines", "calls/s"),
             ("pathological", "Pathological patterns", "calls/s"),
-            ("compile", "Compile time", "µs per compile")]
+            ("compile", "Compile time", "µs per compile"),
+            ("first", "Compile and first match on a fresh handle", "µs per compile and match")]
+RATE_SECTIONS = ("text", "long")  # figures in MB/s
+TIMED_SECTIONS = ("compile", "first")  # figures in µs per call, not a rate
+HELD = ("held", "What a handle holds")
+COUNTERS = ("bytes_compiled", "bytes_matched")
 
 
 class Figure:
     """Median result of one benchmark: throughput, or why there is none."""
 
-    def __init__(self, value=None, label="", error=""):
+    def __init__(self, value=None, label="", error="", counters=None):
         self.value, self.label, self.error = value, label, error
+        self.counters = counters or {}
 
 
 def load(path):
@@ -38,7 +46,8 @@ def load(path):
         if b.get("aggregate_name", "median") != "median":
             continue
         rate = b.get("bytes_per_second") or b.get("items_per_second")
-        figures[name] = Figure(rate, b.get("label", ""))
+        counters = {k: b[k] for k in COUNTERS if k in b}
+        figures[name] = Figure(rate, b.get("label", ""), counters=counters)
     for name, message in errors.items():
         figures.setdefault(name, Figure(error=message))
     return data["context"], figures
@@ -50,10 +59,10 @@ def workloads(context):
 
 
 def fmt_rate(value, section):
-    if section == "text":
+    if section in RATE_SECTIONS:
         v = value / 1e6
         return f"{v:,.0f}" if v >= 100 else f"{v:.3g}"
-    if section == "compile":
+    if section in TIMED_SECTIONS:
         v = 1e6 / value
         return f"{v:,.0f}" if v >= 100 else f"{v:.3g}"
     for scale, suffix in ((1e6, "M"), (1e3, "k")):
@@ -131,7 +140,47 @@ def package_version(package):
         return "?"
 
 
-def write_report(args, context, figures, baseline):
+def load_engines(path):
+    """{workload: which of this library's engines answered it}."""
+    with open(path) as f:
+        return dict(line.rstrip("\n").split("\t", 1) for line in f if "\t" in line)
+
+
+SECTION_NOTES = {
+    "long": ["One search of one line; the match spans the line or ends 200 characters before its end.", ""],
+    "first": ["Compile, one match and release on a fresh handle each time: the first match of a handle also "
+              "builds what the handle keeps for its later runs.", ""],
+}
+
+ENGINES_NOTE = ("The column \"answered by\" names the engine of this library that answered the searches of "
+                "the row, as `regexp_bench_engines` reads it: the bitset backtracker (its visit set fits the "
+                "budget of 4 Mbit), the sparse backtracker (beyond it), the breadth-first matcher, the existence "
+                "DFA (its yes is the whole answer for a pattern without groups), or a screen (the "
+                "required-character check or the DFA's no, before any run). Over many lines, the share of the "
+                "lines each one answered.")
+
+
+def held_table(names, figures, engines):
+    """The bytes a handle holds after compile and after its first match."""
+    rows = [n for n in names if n[1] == HELD[0] and f"{n[0]}/{ENGINE}" in figures]
+    if not rows:
+        return []
+    out = [f"## {HELD[1]}", "",
+           "Bytes that a handle of this library holds from the host's allocator, counted by the benchmark "
+           "host's malloc and free: after `RE_NewPattern`, and after the handle's first `RE_Match` on the "
+           "text, which adds what the handle keeps for its later runs and the results of the match.", ""]
+    header = ["workload", "bytes after compile", "bytes after first match"] + (["answered by"] if engines else [])
+    out += ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
+    for name, _, title in rows:
+        counters = figures[f"{name}/{ENGINE}"].counters
+        cells = [title] + [f"{counters[k]:,.0f}" if k in counters else "–" for k in COUNTERS]
+        if engines:
+            cells.append(engines.get(name, "–"))
+        out.append("| " + " | ".join(c.replace("|", "\\|") for c in cells) + " |")
+    return out + [""]
+
+
+def write_report(args, context, figures, baseline, engines):
     names = workloads(context)
     out = ["# Benchmarks", "",
            "Written by `bench/run.sh`; do not edit by hand. Every figure is the median of "
@@ -142,7 +191,7 @@ def write_report(args, context, figures, baseline):
             "Each engine is used the way its users use it, on the same text converted once, before "
             "timing, to the engine's own encoding (UTF-16 for this library and PCRE2, UTF-8 for RE2, "
             "32-bit `wchar_t` for std::wregex and Boost). The patterns mean the same in every engine "
-            "(no line feeds in the texts, classes spelled out, no anchors). Before an engine is timed it "
+            "(no line feeds in the texts, classes spelled out, anchors only where a row shows them). Before an engine is timed it "
             "runs the workload once in a child process with a time limit, and its matches, groups and "
             "replacements are checked against this library's; a peer that disagrees is not timed. "
             "Texts are generated from fixed seeds.", "",
@@ -150,7 +199,8 @@ def write_report(args, context, figures, baseline):
             "to the peer's: above 1× this library is faster. Where a backtracking peer runs into the time "
             "limit the ratio is a lower bound (≥); where it gives up with a limit error it gave no answer "
             "and has no ratio." + (" The baseline is this library as it was first measured; the speed-up "
-                                   "is its throughput now divided by its throughput then." if baseline else ""), "",
+                                   "is its throughput now divided by its throughput then." if baseline else "")
+            + (" " + ENGINES_NOTE if engines else ""), "",
             "![Ratio of this library's throughput to each peer's](benchmarks.svg)", ""]
     compile_chart = ["How compile time grows with the pattern: 'a{n}' makes n nodes here (PCRE2 and Boost "
                      "keep a count instead of copies), an alternation of n words about three per word.", "",
@@ -163,12 +213,16 @@ def write_report(args, context, figures, baseline):
         out += [f"## {heading}", "", f"Figures in {unit}.", ""]
         if section == "compile":
             out += compile_chart
-        header = (["workload", "regexp"] + (["regexp, baseline", "speed-up"] if baseline else [])
-                  + [t for _, t in PEERS])
+        out += SECTION_NOTES.get(section, [])
+        answered = engines is not None and section != "compile"
+        header = (["workload", "regexp"] + (["answered by"] if answered else [])
+                  + (["regexp, baseline", "speed-up"] if baseline else []) + [t for _, t in PEERS])
         out += ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
         for name, _, title in rows:
             own = figures.get(f"{name}/{ENGINE}")
             cells = [title, own_cell(own, section)]
+            if answered:
+                cells.append(engines.get(name, "–"))
             if baseline:
                 base = baseline.get(f"{name}/{ENGINE}")
                 faster = base and base.value and own and own.value
@@ -185,6 +239,7 @@ def write_report(args, context, figures, baseline):
             out.append("| " + " | ".join(c.replace("|", "\\|") for c in cells) + " |")
             chart_rows.append(chart)
         out.append("")
+    out += held_table(names, figures, engines)
     with open(args.markdown, "w") as f:
         f.write("\n".join(out))
     with open(args.chart_data, "w") as f:
@@ -215,6 +270,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("json")
     parser.add_argument("--baseline")
+    parser.add_argument("--engines")
     parser.add_argument("--repetitions", type=int, default=5)
     parser.add_argument("--markdown", required=True)
     parser.add_argument("--chart-data", required=True)
@@ -222,7 +278,8 @@ def main():
     args = parser.parse_args()
     context, figures = load(args.json)
     baseline = load(args.baseline)[1] if args.baseline else None
-    write_report(args, context, figures, baseline)
+    engines = load_engines(args.engines) if args.engines else None
+    write_report(args, context, figures, baseline, engines)
     write_compile_data(args.compile_data, workloads(context), figures)
 
 

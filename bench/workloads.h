@@ -15,6 +15,9 @@ enum class Kind {
     Lines,         // one search per line; calls/s
     ReplaceLines,  // one search and, on a match, one replacement per line; calls/s
     Compile,       // compile and release the pattern; compiles/s
+    FirstMatch,    // compile, one search of one text, release; calls/s
+    Held,          // compile, one search, release; this library only, with the
+                   // bytes its handle holds after compile and after the search
 };
 
 struct Workload {

@@ -1,0 +1,65 @@
+// Prints which of this library's engines answered the searches of each
+// workload, one line "name<TAB>summary" per workload that searches, for
+// report.py. It reads the test-only lastEngine, so it links the internal
+// static library, which exists in builds with tests on Linux. A search that
+// no engine ran is answered by the DFA (a match without groups) or by a
+// screen (the required-character check or the DFA found no match).
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <stdexcept>
+#include <vector>
+
+#include "match/run_cache.h"
+#include "regexp.h"
+#include "regexp_host.h"
+#include "workloads.h"
+
+namespace {
+
+std::string Answerer(REE_RETCODE rc) {
+    switch (lastEngine) {
+    case Engine::BITSET:
+        return "bitset backtracker";
+    case Engine::SPARSE:
+        return "sparse backtracker";
+    case Engine::BREADTH_FIRST:
+        return "breadth-first matcher";
+    case Engine::AUTOMATIC:
+        break;
+    }
+    return rc == REE_MATCH ? "DFA" : "screen";
+}
+
+// "bitset backtracker", or "DFA 71%, screen 29%" when several answered.
+std::string Summary(const std::map<std::string, std::size_t>& counts, std::size_t total) {
+    std::vector<std::pair<std::size_t, std::string>> byCount;
+    for (const auto& [name, count] : counts) byCount.emplace_back(count, name);
+    std::sort(byCount.rbegin(), byCount.rend());
+    if (byCount.size() == 1) return byCount.front().second;
+    std::string out;
+    for (const auto& [count, name] : byCount) {
+        if (!out.empty()) out += ", ";
+        out += name + " " + std::to_string((100 * count + total / 2) / total) + "%";
+    }
+    return out;
+}
+
+}  // namespace
+
+int main() {
+    InitRegexpHost();
+    for (const Workload& w : Workloads()) {
+        if (w.kind == Kind::Compile) continue;
+        RE_PATTERN* handle = RE_NewPattern(FromAscii(w.pattern).c_str());
+        if (!handle) throw std::runtime_error("RE_NewPattern failed for " + w.pattern);
+        std::map<std::string, std::size_t> counts;
+        for (const Text& text : *w.texts) {
+            lastEngine = Engine::AUTOMATIC;
+            ++counts[Answerer(RE_Match(handle, text.utf16.c_str()))];
+        }
+        RE_DeletePattern(handle);
+        std::printf("%s\t%s\n", w.name.c_str(), Summary(counts, w.texts->size()).c_str());
+    }
+    return 0;
+}
