@@ -41,17 +41,18 @@ void SkipToCandidate(CMatcher &matcher, const CAutomaton &automaton, const CStar
 }
 
 // False when the text lacks the automaton's required character, so that no
-// run can match. Only without Ignore Case: foldcase decides equality then.
+// run can match.
 bool HoldsRequiredChar(const CRunCache &cache, const char16_t *text, size_t length) {
-    if (cache.requiredChar == kNoRequiredChar || (options & RE_OPT_IGNORECASE))
+    if (cache.requiredChar == kNoRequiredChar)
         return true;
     const char16_t *end = text + length;
     return WStrFind(text, end, static_cast<char16_t>(cache.requiredChar)) != end;
 }
 
-Outcome Run(CMatcher &matcher, const CAutomaton &automaton, const CStartFinder &finder) {
+// exact: without Ignore Case, when the start finder may skip positions.
+Outcome Run(CMatcher &matcher, const CAutomaton &automaton, const CStartFinder &finder, bool exact) {
     Outcome outcome = NOT_ACCEPTED;
-    bool filtering = finder.Filters() && !(options & RE_OPT_IGNORECASE);
+    bool filtering = exact && finder.Filters();
     const CForkNode *searchFork = filtering ? automaton.m_pSearchFork : nullptr;
     do {
         if (filtering)
@@ -90,7 +91,7 @@ Outcome Run(CMatcher &matcher, const CAutomaton &automaton, const CStartFinder &
 CExistenceDfa::Answer AskDfa(const CAutomaton &automaton, CRunCache &cache, const char16_t *text, size_t length,
                              const char16_t **resume) {
     *resume = text;
-    if ((options & RE_OPT_IGNORECASE) || length < static_cast<size_t>(automaton.m_startMinLen))
+    if (length < static_cast<size_t>(automaton.m_startMinLen))
         return CExistenceDfa::DECLINED;
     if (!cache.dfaTried) {
         cache.dfaTried = true;
@@ -100,11 +101,10 @@ CExistenceDfa::Answer AskDfa(const CAutomaton &automaton, CRunCache &cache, cons
 }
 
 // The backtracker's answer for the copied text from position from on, or
-// GAVE_UP where the breadth-first matcher must answer: under Ignore Case,
-// past the budget, for a text longer than its 32-bit positions, or when a
-// test forces it.
+// GAVE_UP where the breadth-first matcher must answer: past the budget, for
+// a text longer than its 32-bit positions, or when a test forces it.
 CBacktracker::Result Backtrack(const CAutomaton &automaton, CRunCache &cache, size_t length, size_t from) {
-    if ((options & RE_OPT_IGNORECASE) || forcedEngine == Engine::BREADTH_FIRST || length >= UINT32_MAX)
+    if (forcedEngine == Engine::BREADTH_FIRST || length >= UINT32_MAX)
         return CBacktracker::GAVE_UP;
     SearchInput input = {automaton.m_pText, length, from, &cache.finder};
     bool sparse = forcedEngine == Engine::SPARSE ||
@@ -129,12 +129,12 @@ void StoreSlots(CAutomaton &automaton, const uint32_t *slots) {
 
 // Runs the breadth-first matcher over the copied text from position from
 // on; true when it accepted, with the winner's groups stored.
-bool RunBreadthFirst(CAutomaton &automaton, CRunCache &cache, size_t length, size_t from) {
+bool RunBreadthFirst(CAutomaton &automaton, CRunCache &cache, size_t length, size_t from, bool exact) {
     lastEngine = Engine::BREADTH_FIRST;
     CMatcher matcher;
     try {
         matcher.Start(automaton, cache, automaton.m_pText, length, from);
-        if (Run(matcher, automaton, cache.finder) == NOT_ACCEPTED) {
+        if (Run(matcher, automaton, cache.finder, exact) == NOT_ACCEPTED) {
             matcher.Clear();
             return false;
         }
@@ -154,9 +154,13 @@ bool RunBreadthFirst(CAutomaton &automaton, CRunCache &cache, size_t length, siz
 // true when a match was found and its groups stored.
 bool Search(CAutomaton &automaton, CRunCache &cache, const char16_t *text, size_t length) {
     const int32_t groups = automaton.m_ct_parens;
-    // A text without the required character is answered before it is
-    // copied. A forced engine (tests) answers every text itself.
-    const bool screening = forcedEngine == Engine::AUTOMATIC;
+    // Under Ignore Case the host's foldcase decides equality: only the
+    // breadth-first matcher runs, unfiltered, so that foldcase sees the calls
+    // of the node rules and no others. A forced engine (tests) answers every
+    // text itself, without the screens.
+    const bool exact = !(options & RE_OPT_IGNORECASE);
+    const bool screening = exact && forcedEngine == Engine::AUTOMATIC;
+    // A text without the required character is answered before it is copied.
     if (screening && !HoldsRequiredChar(cache, text, length))
         return false;
     // The DFA reads the host's text, so that a text without a match is never
@@ -178,7 +182,7 @@ bool Search(CAutomaton &automaton, CRunCache &cache, const char16_t *text, size_
     }
     const size_t from = size_t(resume - text);
     const uint32_t *slots = cache.slots.Data();
-    switch (Backtrack(automaton, cache, length, from)) {
+    switch (exact ? Backtrack(automaton, cache, length, from) : CBacktracker::GAVE_UP) {
     case CBacktracker::NO_MATCH:
         cache.LearnDfaUse(true);
         return false;
@@ -191,7 +195,7 @@ bool Search(CAutomaton &automaton, CRunCache &cache, const char16_t *text, size_
     case CBacktracker::GAVE_UP:
         break;
     }
-    return RunBreadthFirst(automaton, cache, length, from);
+    return RunBreadthFirst(automaton, cache, length, from, exact);
 }
 
 }  // namespace
