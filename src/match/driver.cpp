@@ -95,7 +95,7 @@ CExistenceDfa::Answer AskDfa(const CAutomaton &automaton, CRunCache &cache, cons
         return CExistenceDfa::DECLINED;
     if (!cache.dfaTried) {
         cache.dfaTried = true;
-        cache.dfa = CExistenceDfa::Create(automaton, cache.finder);
+        cache.dfa = CExistenceDfa::Create(cache.program, cache.finder);
     }
     return cache.dfa ? cache.dfa->Run(text, length, resume) : CExistenceDfa::DECLINED;
 }

@@ -8,7 +8,6 @@
 
 namespace {
 
-// FNV-1a over the items of a gathered state.
 // A hash of a set of items that does not depend on their order, so that
 // a gathered set needs no sorting: the sum of each item's mix.
 uint32_t HashSet(const GrowArray<uint32_t> &items, uint32_t seed) {
@@ -18,33 +17,22 @@ uint32_t HashSet(const GrowArray<uint32_t> &items, uint32_t seed) {
     return hash;
 }
 
-// The string of a literal or set node, else null.
-const char16_t *Members(const CNode *node) {
-    switch (node->m_class) {
-    case NodeClass::Lits:
-    case NodeClass::InclSet:
-    case NodeClass::ExclSet:
-        return static_cast<const CStringNode *>(node)->m_pStr;
-    default:
-        return nullptr;
-    }
-}
-
 }  // namespace
 
-CExistenceDfa::CExistenceDfa(const CAutomaton &automaton, const CStartFinder &finder)
-    : m_nodeCount(automaton.m_nodes.GetCount()),
-      m_startNode(static_cast<uint32_t>(automaton.m_nodes.GetStart()->m_index)),
+CExistenceDfa::CExistenceDfa(const CProgram &program, const CStartFinder &finder)
+    : m_program(&program),
+      m_instCount(program.Size()),
+      m_startInst(program.Start()),
       m_finder(&finder),
-      m_searchNode(automaton.m_pSearchFork ? static_cast<uint32_t>(automaton.m_pSearchFork->m_index) : 0) {}
+      m_searchInst(program.SearchFork()) {}
 
 CExistenceDfa::~CExistenceDfa() noexcept(false) {}
 
-CExistenceDfa *CExistenceDfa::Create(const CAutomaton &automaton, const CStartFinder &finder) {
-    CExistenceDfa *dfa = New<CExistenceDfa>(automaton, finder);
+CExistenceDfa *CExistenceDfa::Create(const CProgram &program, const CStartFinder &finder) {
+    CExistenceDfa *dfa = New<CExistenceDfa>(program, finder);
     try {
-        dfa->BuildClasses(automaton);
-        if (dfa->m_classCount > kMaxClasses || !dfa->BuildPositions(automaton)) {
+        dfa->BuildPositions();
+        if (!dfa->BuildClasses() || !dfa->BuildAccepts()) {
             Delete(dfa);
             return nullptr;
         }
@@ -56,132 +44,142 @@ CExistenceDfa *CExistenceDfa::Create(const CAutomaton &automaton, const CStartFi
     return dfa;
 }
 
-void CExistenceDfa::BuildClasses(const CAutomaton &automaton) {
-    // Every character that some node names, and line feed, which '.' refuses.
-    CCharSetBuilder named;
-    named.Clear();
-    named.Add(u'\n');
-    const CNodeTable &nodes = automaton.m_nodes;
-    for (uint32_t i = 0; i < nodes.GetCount(); ++i) {
-        const CNode *node = nodes.m_ppNodes[i];
-        if (node->m_class == NodeClass::Char)
-            named.Add(static_cast<const CCharNode *>(node)->m_ch);
-        else if (const char16_t *s = Members(node))
-            named.AddString(s);
-    }
-    named.ForEachMember([this](char16_t c) {
-        // 0 is a text's end, never a character of it; past the limit there
-        // is no DFA.
-        if (c == 0 || m_classCount > kMaxClasses)
-            return;
-        if (m_classCount == kMaxClasses) {
-            m_classCount = kMaxClasses + 1;
-            return;
+void CExistenceDfa::BuildPositions() {
+    const CProgram &program = *m_program;
+    m_kind.Extend(m_instCount);
+    m_next.Extend(m_instCount);
+    m_alt.Extend(m_instCount);
+    m_firstPosition.Extend(m_instCount);
+    for (uint32_t i = 0; i < m_instCount; ++i) {
+        const Inst &inst = program[i];
+        m_next[i] = inst.next;
+        m_alt[i] = inst.op == Op::Fork ? inst.alt : 0;
+        m_firstPosition[i] = 0;
+        uint32_t length = 0;
+        switch (inst.op) {
+        case Op::Fork: m_kind[i] = FORK; break;
+        case Op::Bol: m_kind[i] = BOL; break;
+        case Op::Eol: m_kind[i] = EOL; break;
+        case Op::Match:
+        case Op::Open:
+        case Op::Close: m_kind[i] = PASS; break;
+        case Op::Lits: length = inst.arg; break;
+        default: length = 1; break;  // Any, Char, Set, NotSet
         }
+        if (length == 0)
+            continue;
+        m_kind[i] = CONSUMER;
+        m_firstPosition[i] = static_cast<uint32_t>(m_positionInst.Size());
+        for (uint32_t k = 0; k < length; ++k) {
+            m_positionInst.Push(i);
+            m_positionLast.Push(k == length - 1);
+        }
+    }
+    if (m_searchInst)
+        m_searchPosition = m_firstPosition[program.SearchStep()];
+    size_t marks = size_t(m_instCount) + m_positionInst.Size();
+    uint32_t *mark = m_mark.Extend(marks);
+    std::fill(mark, mark + marks, 0u);
+}
+
+bool CExistenceDfa::BuildClasses() {
+    // The first character of every interval over which each position takes
+    // all characters or none: the edges of what each one takes, 1 (character
+    // 0 is a text's end, never one of its characters), line feed, which '.'
+    // refuses, and 256, where the low table ends. An interval is a class.
+    const CProgram &program = *m_program;
+    GrowArray<uint32_t> cuts;
+    auto edges = [&cuts](uint32_t first, uint32_t last) {
+        cuts.Push(first);
+        cuts.Push(last + 1);
+    };
+    edges(1, 255);
+    edges(u'\n', u'\n');
+    for (uint32_t i = 1; i < m_instCount; ++i) {
+        const Inst &inst = program[i];
+        switch (inst.op) {
+        case Op::Char:
+            edges(inst.arg, inst.arg);
+            break;
+        case Op::Lits:
+            for (uint32_t k = 0; k < inst.arg; ++k)
+                edges(program.Literal(inst.alt)[k], program.Literal(inst.alt)[k]);
+            break;
+        case Op::Set:
+        case Op::NotSet:
+            program.Set(inst.alt).ForEachRange(program.Ranges(), edges);
+            break;
+        default:
+            break;
+        }
+    }
+    std::sort(cuts.Data(), cuts.Data() + cuts.Size());
+    uint32_t previous = 0;  // no interval starts at 0
+    for (size_t i = 0; i < cuts.Size(); ++i) {
+        uint32_t first = cuts[i];
+        if (first == previous || first == 0 || first > 0xFFFF)
+            continue;
+        previous = first;
+        if (m_classCount == kMaxClasses)
+            return false;
         uint16_t cls = static_cast<uint16_t>(m_classCount++);
-        if (c < 256) {
-            m_lowClass[c] = cls;
-        } else {
-            m_highChars.Push(c);
+        m_classStart.Push(char16_t(first));
+        if (first >= 256) {
+            m_highStarts.Push(char16_t(first));
             m_highClass.Push(cls);
         }
-    });
+    }
+    // The low table: each character's class is that of the last interval
+    // starting at or before it.
+    uint32_t cls = 0;
+    for (uint32_t c = 1; c < 256; ++c) {
+        while (cls + 1 < m_classCount && m_classStart[cls + 1] <= c)
+            ++cls;
+        m_lowClass[c] = static_cast<uint16_t>(cls);
+    }
+    return true;
 }
 
 uint32_t CExistenceDfa::HighClassOf(char16_t c) const {
-    size_t low = 0, high = m_highChars.Size();
-    while (low < high) {
+    // The last interval starting at or before c; the first starts at 256.
+    size_t low = 0, high = m_highStarts.Size();
+    while (high - low > 1) {
         size_t middle = (low + high) / 2;
-        if (m_highChars[middle] < c)
-            low = middle + 1;
+        if (m_highStarts[middle] <= c)
+            low = middle;
         else
             high = middle;
     }
-    return low < m_highChars.Size() && m_highChars[low] == c ? m_highClass[low] : 0;
+    return m_highClass[low];
 }
 
-bool CExistenceDfa::BuildPositions(const CAutomaton &automaton) {
-    const CNodeTable &nodes = automaton.m_nodes;
-    size_t slots = size_t(m_nodeCount) + 1;
-    m_kind.Extend(slots);
-    m_next.Extend(slots);
-    m_alt.Extend(slots);
-    m_firstPosition.Extend(slots);
-    auto indexOf = [](const CNode *node) { return node ? static_cast<uint32_t>(node->m_index) : 0u; };
-    for (uint32_t i = 1; i <= m_nodeCount; ++i) {
-        const CNode *node = nodes.m_ppNodes[i - 1];
-        m_next[i] = indexOf(node->m_pNext);
-        m_alt[i] = 0;
-        m_firstPosition[i] = 0;
-        if (node->m_class == NodeClass::Fork) {
-            m_kind[i] = FORK;
-            m_alt[i] = indexOf(static_cast<const CForkNode *>(node)->m_pAlt);
-        } else if (node->m_class == NodeClass::Bol) {
-            m_kind[i] = BOL;
-        } else if (node->m_class == NodeClass::Eol) {
-            m_kind[i] = EOL;
-        } else if (node->OwnLength() == 0) {
-            m_kind[i] = PASS;
-        } else {
-            m_kind[i] = CONSUMER;
-            m_firstPosition[i] = static_cast<uint32_t>(m_positionNode.Size());
-            int length = node->OwnLength();
-            for (int k = 0; k < length; ++k) {
-                m_positionNode.Push(i);
-                m_positionLast.Push(k == length - 1);
-            }
-        }
-    }
-    // The acceptance bits of each position, one per class: a class other
-    // than 0 is one named character; class 0 holds the characters no node
-    // names, so no set lists them and '.' takes them.
+bool CExistenceDfa::BuildAccepts() {
+    // One bit per position and class: whether the position takes the
+    // class's characters, tested on its first.
+    const CProgram &program = *m_program;
     m_acceptWords = (m_classCount + 31) / 32;
-    size_t positions = m_positionNode.Size();
+    size_t positions = m_positionInst.Size();
     if (positions * m_acceptWords > kMaxAcceptWords)
         return false;
     uint32_t *accepts = m_accepts.Extend(positions * m_acceptWords);
     std::fill(accepts, accepts + positions * m_acceptWords, 0u);
     for (size_t p = 0; p < positions; ++p) {
         uint32_t *bits = accepts + p * m_acceptWords;
-        auto set = [bits](uint32_t cls) { bits[cls / 32] |= 1u << (cls % 32); };
-        auto clear = [bits](uint32_t cls) { bits[cls / 32] &= ~(1u << (cls % 32)); };
-        // Character 0 (from '\x0000') takes no character of a text.
-        auto take = [this, &set](char16_t c) {
-            if (c)
-                set(ClassOf(c));
-        };
-        uint32_t index = m_positionNode[p];
-        const CNode *node = nodes.m_ppNodes[index - 1];
-        switch (node->m_class) {
-        case NodeClass::Char:
-            take(static_cast<const CCharNode *>(node)->m_ch);
-            break;
-        case NodeClass::Lits:
-            take(static_cast<const CLitsNode *>(node)->m_pStr[p - m_firstPosition[index]]);
-            break;
-        case NodeClass::InclSet:
-            for (const char16_t *m = Members(node); *m; ++m)
-                set(ClassOf(*m));
-            break;
-        default:  // '.' and negated sets: every class but line feed, or but the members
-            for (uint32_t cls = 0; cls < m_classCount; ++cls)
-                set(cls);
-            if (node->m_class == NodeClass::Any)
-                clear(ClassOf(u'\n'));
-            else
-                for (const char16_t *m = Members(node); *m; ++m)
-                    clear(ClassOf(*m));
+        uint32_t index = m_positionInst[p];
+        const Inst &inst = program[index];
+        for (uint32_t cls = 0; cls < m_classCount; ++cls) {
+            char16_t c = m_classStart[cls];
+            bool takes = inst.op == Op::Lits ? program.Literal(inst.alt)[p - m_firstPosition[index]] == c
+                                             : program.Takes(inst, c);
+            if (takes)
+                bits[cls / 32] |= 1u << (cls % 32);
         }
     }
-    if (m_searchNode)
-        m_searchPosition = m_firstPosition[m_alt[m_searchNode]];
-    uint32_t *mark = m_mark.Extend(slots + positions);
-    std::fill(mark, mark + slots + positions, 0u);
     return true;
 }
 
 void CExistenceDfa::AddPosition(uint32_t position) {
-    uint32_t &mark = m_mark[m_nodeCount + 1 + position];
+    uint32_t &mark = m_mark[m_instCount + position];
     if (mark != m_stamp) {
         mark = m_stamp;
         m_gathered.Push(position);
@@ -199,7 +197,7 @@ bool CExistenceDfa::Close(uint32_t from, bool atStart, bool atEnd) {
         if (m_mark[node] == m_stamp)
             continue;
         m_mark[node] = m_stamp;
-        if (node == m_searchNode) {
+        if (node == m_searchInst) {
             m_gatheredSearch = true;  // the search's '.' and the fresh attempt
             continue;
         }
@@ -248,7 +246,7 @@ int32_t CExistenceDfa::Intern() {
     // Every item gathered carries this gathering's stamp (positions after
     // the nodes in m_mark, anchors as nodes), so a state holds the same set
     // when it has as many items and each of them is stamped.
-    const uint32_t *positionMarks = m_mark.Data() + m_nodeCount + 1;
+    const uint32_t *positionMarks = m_mark.Data() + m_instCount;
     auto gathered = [this](const uint32_t *items, uint32_t count, const uint32_t *marks) {
         for (uint32_t i = 0; i < count; ++i)
             if (marks[items[i]] != m_stamp)
@@ -315,7 +313,7 @@ bool CExistenceDfa::Advance(uint32_t position, uint32_t cls) {
         AddPosition(position + 1);
         return true;
     }
-    return Close(m_next[m_positionNode[position]], false, false);
+    return Close(m_next[m_positionInst[position]], false, false);
 }
 
 int32_t CExistenceDfa::Step(int32_t row, uint32_t cls) {
@@ -360,12 +358,12 @@ bool CExistenceDfa::AcceptsAtEnd(int32_t row) {
 }
 
 void CExistenceDfa::MakeStartStates() {
-    if (m_searchNode) {
+    if (m_searchInst) {
         // What a fresh attempt begins with, at the start and elsewhere.
         for (int atStart = 0; atStart < 2; ++atStart) {
             BeginGathering();
             Fresh &fresh = m_fresh[atStart];
-            fresh.accepts = !Close(m_next[m_searchNode], atStart != 0, false);
+            fresh.accepts = !Close(m_next[m_searchInst], atStart != 0, false);
             for (size_t i = 0; i < m_gathered.Size(); ++i)
                 fresh.positions.Push(m_gathered[i]);
             for (size_t i = 0; i < m_gatheredAnchors.Size(); ++i)
@@ -382,7 +380,7 @@ void CExistenceDfa::MakeStartStates() {
         }
     }
     BeginGathering();
-    bool open = Close(m_startNode, true, false);
+    bool open = Close(m_startInst, true, false);
     m_gatheredStart = true;
     m_start = open ? Intern() : kAccepted;
 }

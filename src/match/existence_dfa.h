@@ -1,30 +1,32 @@
-// A lazily built deterministic automaton that answers one question about a
-// text: does the pattern match it at all? A run that answers no needs no
-// match states, so a host that searches many lines, most of them without a
-// match, pays one table step per character for those lines. Only the full
-// run can say which match wins and where its groups are, so a yes is
-// followed by it.
+// A lazily built deterministic automaton over the flat program that answers
+// one question about a text: does the pattern match it at all? A run that
+// answers no needs no match states, so a host that searches many lines,
+// most of them without a match, pays one table step per character for
+// those lines. For a pattern with groups a yes is followed by a run that
+// finds the match.
 //
-// A DFA state is the set of the automaton's consuming positions that are
-// alive after the characters read so far (a literal string has one
-// position per character), with the end anchors passed on the way, kept
-// for the test at the end of the text. The search prefix is one flag: the
-// search goes on, and a fresh attempt begins at this position. Its
-// positions are not in the set, so a state tells the attempts already under
-// way from the fresh one: with none under way the run is idle. Characters are mapped to classes:
-// each character the pattern names has a class of its own, all others
-// share class 0. States and their transitions are cached across runs, up to
-// a fixed number of states; once that is reached the DFA declines and the
-// full run answers. A run also declines once building states has cost
-// more than the budget granted so far, which grows with the texts run. Comparisons are exact: the DFA is used only without
-// Ignore Case, so the host's foldcase sees the same calls as without it.
+// A DFA state is the set of the program's consuming positions that are
+// alive after the characters read so far (a literal run has one position
+// per character), with the end anchors passed on the way, kept for the
+// test at the end of the text. The search prefix is one flag: the search
+// goes on, and a fresh attempt begins at this position. Its positions are
+// not in the set, so a state tells the attempts already under way from the
+// fresh one: with none under way the run is idle. Characters are mapped to
+// classes: the characters are cut into intervals at every edge of what a
+// position takes, and each interval is a class. States and their
+// transitions are cached across runs, up to a fixed number of states; once
+// that is reached the DFA declines and the other engines answer. A run
+// also declines once building states has cost more than the budget granted
+// so far, which grows with the texts run. Comparisons are exact: the DFA
+// is used only without Ignore Case, so the host's foldcase sees the same
+// calls as without it.
 #ifndef REGEXP_MATCH_EXISTENCE_DFA_H
 #define REGEXP_MATCH_EXISTENCE_DFA_H
 
 #include <cstddef>
 #include <cstdint>
 
-#include "automaton/automaton.h"
+#include "match/program.h"
 #include "match/start_finder.h"
 #include "util/grow_array.h"
 
@@ -32,13 +34,12 @@ class CExistenceDfa {
 public:
     enum Answer { NO_MATCH = 0, MATCH = 1, DECLINED = 2 };
 
-    // The DFA of a finished automaton, or null when its character classes or
-    // positions would be too many.
-    // finder must outlive the DFA: its idle state skips to finder's
-    // candidates.
-    static CExistenceDfa *Create(const CAutomaton &automaton, const CStartFinder &finder);
+    // The DFA of a program, or null when its character classes or positions
+    // would be too many. program and finder must outlive the DFA; its idle
+    // state skips to finder's candidates.
+    static CExistenceDfa *Create(const CProgram &program, const CStartFinder &finder);
 
-    CExistenceDfa(const CAutomaton &automaton, const CStartFinder &finder);
+    CExistenceDfa(const CProgram &program, const CStartFinder &finder);
 
     // The rows of the start and idle states, made at the first run.
     void MakeStartStates();
@@ -92,9 +93,11 @@ private:
     static constexpr uint64_t kBuildWorkPerChar = 4;
     static constexpr uint64_t kBuildWorkSaved = uint64_t(1) << 20;
 
-    void BuildClasses(const CAutomaton &automaton);
+    void BuildPositions();
+    // False when there would be more than kMaxClasses classes.
+    bool BuildClasses();
     // False when the acceptance bits would pass kMaxAcceptWords.
-    bool BuildPositions(const CAutomaton &automaton);
+    bool BuildAccepts();
     uint32_t ClassOf(char16_t c) const { return c < 256 ? m_lowClass[c] : HighClassOf(c); }
     uint32_t HighClassOf(char16_t c) const;
     void AddPosition(uint32_t position);
@@ -115,37 +118,41 @@ private:
     int32_t Step(int32_t row, uint32_t cls);
     bool AcceptsAtEnd(int32_t row);
 
-    uint32_t m_nodeCount;
-    uint32_t m_startNode;
-    uint32_t m_classCount = 1;
+    const CProgram *m_program;
+    uint32_t m_instCount;
+    uint32_t m_startInst;
+    uint32_t m_classCount = 0;
     int32_t m_start = kUnknown;  // row of the state at the text's start
     // The idle state of an unanchored pattern: the search state alone, as
     // after a character with which no match begins. It stays idle on every
     // character with which no match begins, which lets the run skip to the
     // start finder's candidates as the full run does.
     const CStartFinder *m_finder;
-    uint32_t m_searchNode = 0;      // the search prefix's fork, 0 without one
+    uint32_t m_searchInst = 0;      // the search prefix's fork, 0 without one
     uint32_t m_searchPosition = 0;  // the search prefix's '.' 
     int32_t m_idle = kUnknown;
     bool m_full = false;
     uint64_t m_buildWork = 0;    // spent by all runs
     uint64_t m_buildBudget = 0;  // granted to all runs so far
 
-    // Per node index (0: acceptance).
+    // Per instruction (0: acceptance).
     GrowArray<uint8_t> m_kind;
     GrowArray<uint32_t> m_next;
     GrowArray<uint32_t> m_alt;
     GrowArray<uint32_t> m_firstPosition;
-    // Per consuming position: its node, and whether it is the node's last
-    // character (then its successor is the node's m_pNext, else the next
-    // position). m_accepts: one bit per class.
-    GrowArray<uint32_t> m_positionNode;
+    // Per consuming position: its instruction, and whether it is the
+    // instruction's last character (then its successor is the instruction's
+    // next, else the next position). m_accepts: one bit per class.
+    GrowArray<uint32_t> m_positionInst;
     GrowArray<uint8_t> m_positionLast;
     GrowArray<uint32_t> m_accepts;
     uint32_t m_acceptWords = 0;
 
+    // Classes: the first character of each class's interval, ascending; the
+    // class of each character below 256; the intervals from 256 on.
+    GrowArray<char16_t> m_classStart;
     uint16_t m_lowClass[256] = {};
-    GrowArray<char16_t> m_highChars;  // ascending, each with m_highClass
+    GrowArray<char16_t> m_highStarts;  // ascending, each with m_highClass
     GrowArray<uint16_t> m_highClass;
 
     GrowArray<State> m_states;
@@ -155,7 +162,7 @@ private:
     GrowArray<int32_t> m_hash;
 
     // Work areas of Close and Intern.
-    GrowArray<uint32_t> m_mark;  // per node and per position: stamp of the last gathering
+    GrowArray<uint32_t> m_mark;  // per instruction and per position: stamp of the last gathering
     uint32_t m_stamp = 0;
     GrowArray<uint32_t> m_todo;
     GrowArray<uint32_t> m_gathered;  // positions
