@@ -17,7 +17,7 @@ CRunCache *CRunCache::Create(const CAutomaton &automaton) {
     try {
         cache->program.Lower(automaton);
         cache->finder.Plan(cache->program, cache->finderRanges);
-        cache->requiredChar = FindRequiredChar(automaton.m_nodes);
+        cache->requiredChar = FindRequiredChar(cache->program);
         cache->slots.Extend(2 * (size_t(automaton.m_ct_parens) + 1));
     } catch (...) {
         Delete(cache);

@@ -11,10 +11,10 @@
 #include <cstdint>
 
 #include "automaton/automaton.h"
-#include "automaton/required_char.h"
 #include "match/backtracker.h"
 #include "match/existence_dfa.h"
 #include "match/program.h"
+#include "match/required_char.h"
 #include "match/start_finder.h"
 #include "match/state.h"
 #include "util/grow_array.h"

@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "automaton/required_char.h"
 #include "handle_internals.h"
 #include "host.h"
 
