@@ -399,11 +399,12 @@ CExistenceDfa::Answer CExistenceDfa::Run(const char16_t *text, size_t length, co
     int32_t row = m_start;
     const int32_t *transitions = m_transitions.Data();
     const char16_t *p = text;
-    for (; *p; ++p) {
+    const char16_t *end = text + length;
+    for (; p < end; ++p) {
         if (row == m_idle) {
             p = text + m_finder->Next(text, length, size_t(p - text));
             *resume = p;
-            if (!*p)
+            if (p == end)
                 break;
         }
         uint32_t cls = ClassOf(*p);
@@ -420,6 +421,12 @@ CExistenceDfa::Answer CExistenceDfa::Run(const char16_t *text, size_t length, co
                 return MATCH;
             if (next == kDead)
                 return NO_MATCH;
+        }
+        if (next == row) {
+            // A state that stays on its own row: its characters are read
+            // without the wait for each step's row, as far as they go.
+            while (p + 1 < end && transitions[row + ClassOf(p[1])] == row)
+                ++p;
         }
         row = next;
     }
