@@ -139,12 +139,17 @@ size_t CStartFinder::NextLiteral(const char16_t *text, size_t length, size_t fro
     const __m128i first = _mm_set1_epi16(static_cast<short>(m_first));
     const __m128i tail = _mm_set1_epi16(static_cast<short>(last));
     const __m128i lineFeed = _mm_set1_epi16(u'\n');
+    auto hitsAt = [&](size_t at) {
+        __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at));
+        __m128i there = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at + lastOffset));
+        return _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi16(here, first), _mm_cmpeq_epi16(there, tail)),
+                            _mm_cmpeq_epi16(here, lineFeed));
+    };
+    // Sixteen positions a step, then eight.
+    while (p + lastOffset + 16 <= length && !_mm_movemask_epi8(_mm_or_si128(hitsAt(p), hitsAt(p + 8))))
+        p += 16;
     while (p + lastOffset + 8 <= length) {
-        __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + p));
-        __m128i there = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + p + lastOffset));
-        __m128i hits = _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi16(here, first), _mm_cmpeq_epi16(there, tail)),
-                                    _mm_cmpeq_epi16(here, lineFeed));
-        if (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits)))
+        if (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hitsAt(p))))
             return p + (static_cast<unsigned>(__builtin_ctz(mask)) >> 1);
         p += 8;
     }

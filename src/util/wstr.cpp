@@ -23,11 +23,31 @@ size_t WStrLen(const char16_t *text) {
         ++p;
     }
     const __m128i zero = _mm_setzero_si128();
-    for (;; p += 8) {
-        __m128i block = _mm_load_si128(reinterpret_cast<const __m128i *>(p));
-        if (int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(block, zero)))
-            return static_cast<size_t>(p - text) + (static_cast<unsigned>(__builtin_ctz(static_cast<unsigned>(mask))) >> 1);
+    auto nulAt = [zero](const char16_t *block) {
+        return _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_load_si128(reinterpret_cast<const __m128i *>(block)), zero));
+    };
+    auto length = [text](const char16_t *block, int mask) {
+        return static_cast<size_t>(block - text) + (static_cast<unsigned>(__builtin_ctz(static_cast<unsigned>(mask))) >> 1);
+    };
+    // Four blocks a step while the first is 64-byte aligned: an aligned
+    // load never crosses a page, so none reads past the page of the NUL.
+    while (reinterpret_cast<uintptr_t>(p) % 64 != 0) {
+        if (int mask = nulAt(p))
+            return length(p, mask);
+        p += 8;
     }
+    for (;; p += 32) {
+        const __m128i *blocks = reinterpret_cast<const __m128i *>(p);
+        __m128i any = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(_mm_load_si128(blocks), zero),
+                                                _mm_cmpeq_epi16(_mm_load_si128(blocks + 1), zero)),
+                                   _mm_or_si128(_mm_cmpeq_epi16(_mm_load_si128(blocks + 2), zero),
+                                                _mm_cmpeq_epi16(_mm_load_si128(blocks + 3), zero)));
+        if (_mm_movemask_epi8(any))
+            break;
+    }
+    for (;; p += 8)
+        if (int mask = nulAt(p))
+            return length(p, mask);
 #else
     const char16_t *p = text;
     while (*p)

@@ -27,7 +27,7 @@ TEST_F(Shortcuts, TheLengthIsRightAtEveryAlignment) {
     host::PatternPtr last(RE_NewPattern(W(u"a$").c_str()));
     host::PatternPtr fits(RE_NewPattern(W(u"x{5}a").c_str()));
     ASSERT_TRUE(last && fits);
-    for (size_t length = 0; length <= 70; ++length) {
+    for (size_t length = 0; length <= 140; ++length) {
         std::u16string text = std::u16string(length, u'x') + u"a";
         for (size_t alignment = 0; alignment < 8; ++alignment) {
             EXPECT_EQ(MatchAt(last.get(), text, alignment), REE_MATCH) << length << " " << alignment;
