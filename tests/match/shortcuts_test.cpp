@@ -1,7 +1,8 @@
 // The shortcuts that answer a run without stepping every state must never
 // change a result: the text length measured in blocks, at every length
-// around the block size and every alignment of the host's text, and the
-// required character, whose absence answers "no match" at once.
+// around the block size and every alignment of the host's text, the literal
+// search, and the required character, whose absence answers "no match" at
+// once.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -34,6 +35,32 @@ TEST_F(Shortcuts, TheLengthIsRightAtEveryAlignment) {
             EXPECT_EQ(MatchAt(last.get(), text + u"b", alignment), REE_NOMATCH) << length << " " << alignment;
             EXPECT_EQ(MatchAt(fits.get(), text, alignment), length >= 5 ? REE_MATCH : REE_NOMATCH)
                 << length << " " << alignment;
+        }
+    }
+}
+
+// The literal search tests blocks of positions at once: the literal, a
+// near miss and a line feed in front are found at every place and length
+// around the block sizes, by the DFA (no groups) and the backtracker.
+TEST_F(Shortcuts, TheLiteralSearchFindsEveryPlace) {
+    host::PatternPtr plain(RE_NewPattern(W(u"Holmes").c_str()));
+    host::PatternPtr grouped(RE_NewPattern(W(u"(Holmes)").c_str()));
+    ASSERT_TRUE(plain && grouped);
+    for (size_t length = 6; length <= 70; ++length) {
+        for (size_t at = 0; at + 6 <= length; ++at) {
+            std::u16string text(length, u's');
+            text.replace(at, 6, u"Holmes");
+            std::u16string nearMiss = text;
+            nearMiss[at + 5] = u'z';
+            std::u16string behindLineFeed = text;
+            if (at > 0)
+                behindLineFeed[at - 1] = u'\n';
+            for (RE_PATTERN *pattern : {plain.get(), grouped.get()}) {
+                EXPECT_EQ(RE_Match(pattern, W(text).c_str()), REE_MATCH) << length << " " << at;
+                EXPECT_EQ(RE_Match(pattern, W(nearMiss).c_str()), REE_NOMATCH) << length << " " << at;
+                EXPECT_EQ(RE_Match(pattern, W(behindLineFeed).c_str()), at > 0 ? REE_NOMATCH : REE_MATCH)
+                    << length << " " << at;
+            }
         }
     }
 }
