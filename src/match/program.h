@@ -64,8 +64,6 @@ public:
 
     const CharSet &Set(uint32_t set) const { return m_sets[set]; }
     const CharRange *Ranges() const { return m_ranges.Data(); }
-    // The member string of a set, for comparisons through foldcase.
-    const char16_t *SetMembers(uint32_t set) const { return m_setMembers[set]; }
     const char16_t *Literal(uint32_t literal) const { return m_literals[literal]; }
 
     // Whether a one-character instruction (Any, Char, Set, NotSet) takes c,

@@ -32,7 +32,6 @@ public:
     // outlive this. May raise REE_NOMEMORY.
     void Plan(const CProgram &program, GrowArray<CharRange> &pool);
 
-    Kind GetKind() const { return m_kind; }
     bool Filters() const { return m_kind != EVERY_POSITION; }
     // Whether c can begin a match (or ends the search): the search state
     // stays alone past every other character.
