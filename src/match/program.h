@@ -89,8 +89,7 @@ private:
     uint32_t m_markCount = 0;
     GrowArray<CharSet> m_sets;
     GrowArray<CharRange> m_ranges;
-    GrowArray<const char16_t *> m_setMembers;
-    GrowArray<uint32_t> m_setHashes;
+    GrowArray<const char16_t *> m_setMembers;  // each set's member string, to find copies
     GrowArray<const char16_t *> m_literals;
     uint32_t m_start = 0;
     uint32_t m_entry = 0;
