@@ -199,7 +199,13 @@ bool CBacktracker::Attempt(uint32_t start, uint32_t *slots) {
             continue;
         }
         if (job.kind == kExits) {
-            // The exits of a greedy loop, from the longest run down.
+            // The exits of a greedy loop, from the longest run down, passing
+            // those where the way out refuses the next character at once.
+            const uint32_t guard = program.ExitGuard(pc);
+            while (guard && !GuardTakes(program[guard], p) && p > job.c)
+                --p;
+            if (guard && !GuardTakes(program[guard], p))
+                continue;
             if (p > job.c)
                 m_jobs.Push(Job{kExits, pc, p - 1, job.c});
             pc = program[pc].alt;
@@ -260,6 +266,13 @@ bool CBacktracker::Attempt(uint32_t start, uint32_t *slots) {
                     // are all the ways on from there), then try the exits,
                     // the longest first.
                     uint32_t end = ScanBody(program[inst.next], mark, p);
+                    const uint32_t guard = program.ExitGuard(pc);
+                    if (guard && !GuardTakes(program[guard], end)) {
+                        if (end == p)
+                            goto fail;
+                        m_jobs.Push(Job{kExits, pc, end - 1, p});
+                        break;
+                    }
                     if (end > p)
                         m_jobs.Push(Job{kExits, pc, end - 1, p});
                     p = end;

@@ -85,6 +85,13 @@ private:
     // With the bitset: the first position in [from, to] at which the pair
     // (slot, position) was visited, or to + 1; and marking them all.
     uint32_t FirstVisited(uint32_t slot, uint32_t from, uint32_t to) const;
+    // Whether a loop's exit guard takes the character at p.
+    bool GuardTakes(const Inst &guard, uint32_t p) const {
+        if (p >= m_length)
+            return false;
+        return guard.op == Op::Lits ? m_text[p] == m_program->Literal(guard.alt)[0]
+                                    : m_program->Takes(guard, m_text[p]);
+    }
     void MarkRange(uint32_t slot, uint32_t from, uint32_t to);
     // True when the pair was visited before; records it otherwise.
     bool Visited(uint32_t slot, uint32_t position);

@@ -143,12 +143,21 @@ void CProgram::Lower(const CAutomaton &automaton) {
         }
         m_insts[i] = inst;
     }
-    for (uint32_t i = 1; i < m_insts.Size(); ++i) {
+    uint32_t *guards = m_exitGuard.Extend(m_insts.Size());
+    for (uint32_t i = 0; i < m_insts.Size(); ++i) {
         Inst &inst = m_insts[i];
-        if (inst.op == Op::Fork && inst.next != 0) {
-            const Inst &body = m_insts[inst.next];
-            inst.greedyLoop = TakesOneCharacter(body.op) && body.next == i;
-        }
+        guards[i] = 0;
+        if (inst.op != Op::Fork || inst.next == 0)
+            continue;
+        const Inst &body = m_insts[inst.next];
+        inst.greedyLoop = TakesOneCharacter(body.op) && body.next == i;
+        if (!inst.greedyLoop)
+            continue;
+        uint32_t out = inst.alt;
+        while (out != 0 && (m_insts[out].op == Op::Open || m_insts[out].op == Op::Close))
+            out = m_insts[out].next;
+        if (out != 0 && (TakesOneCharacter(m_insts[out].op) || m_insts[out].op == Op::Lits))
+            guards[i] = out;
     }
 
     m_start = numberOf(nodes.GetStart());

@@ -60,6 +60,10 @@ public:
     int32_t Groups() const { return m_groups; }
 
     uint32_t MarkSlot(uint32_t i) const { return m_markSlot[i]; }
+    // For a greedy loop: the consuming instruction that its way out reaches
+    // first, past group marks only, or 0. An exit whose next character the
+    // guard refuses fails at once.
+    uint32_t ExitGuard(uint32_t loop) const { return m_exitGuard[loop]; }
     uint32_t MarkCount() const { return m_markCount; }
 
     const CharSet &Set(uint32_t set) const { return m_sets[set]; }
@@ -86,6 +90,7 @@ private:
 
     GrowArray<Inst> m_insts;
     GrowArray<uint32_t> m_markSlot;
+    GrowArray<uint32_t> m_exitGuard;
     uint32_t m_markCount = 0;
     GrowArray<CharSet> m_sets;
     GrowArray<CharRange> m_ranges;
