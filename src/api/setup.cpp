@@ -2,12 +2,14 @@
 // RE_Close, RE_GetLastError and RE_SetOptions. Tested in tests/frame.
 #include "api/char_classes.h"
 #include "api/frame.h"
+#include "util/case_fold.h"
 
 extern "C" {
 
 RE_API REE_RETCODE RE_CALL RE_Close(void) {
     return RunFramed("Function RE_Close entered", [] {
         RestoreDefaultClasses();
+        caseFold.Release();
         callbacks = RE_CALLBACKS{};
         return REE_OK;
     });

@@ -7,6 +7,7 @@
 #include "automaton/nodes.h"
 #include "match/matcher.h"
 #include "util/diagnostics.h"
+#include "util/case_fold.h"
 #include "util/library_state.h"
 #include "util/wstr.h"
 
@@ -17,7 +18,7 @@ bool IgnoringCase() {
 }
 
 char16_t Fold(char16_t c) {
-    return static_cast<char16_t>(callbacks.foldcase(c) & 0xFFFF);
+    return caseFold(c);
 }
 
 // 0 when text and literal agree after folding over n characters.

@@ -46,10 +46,13 @@ protected:
     }
     bool Enough() const { return reported >= kMaxReported; }
 
-    // The same foldcase for the host and, when the case ignores case, for the reference.
+    // The same foldcase for the host and, when the case ignores case, for the
+    // reference. The library takes foldcase as fixed within a session, so
+    // the session is opened again with the new mapping.
     reference::Fold InstallFold(const Case &c) {
         FoldKind kind = c.fold;
         host.foldcaseMapping = [kind](uint32_t ch) { return Fold(kind, ch); };
+        ReopenSession();
         return host.foldcaseMapping;
     }
 

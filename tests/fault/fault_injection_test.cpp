@@ -115,6 +115,8 @@ protected:
                 EXPECT_EQ(step.call(), step.normal);
             }
         }
+        // What the session remembered of foldcase goes with it.
+        ReopenSession();
         EXPECT_EQ(host.LiveBlocks(), kept) << "blocks lost";
         for (auto it = host.live.begin(); it != host.live.end(); it = host.live.erase(it))
             std::free(it->first);  // give the kept blocks back to the C library

@@ -24,6 +24,12 @@ void HostTest::SetUp() {
     host.log.clear();
 }
 
+void HostTest::ReopenSession() {
+    EXPECT_EQ(RE_Close(), REE_OK);
+    RE_CALLBACKS table = host.Callbacks();
+    EXPECT_EQ(RE_Init(&table), REE_OK);
+}
+
 void HostTest::TearDown() {
     host.Reset();
     RE_SetOptions(0);

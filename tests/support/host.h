@@ -47,6 +47,10 @@ class HostTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Closes the session and opens it again with the same table: the library
+    // forgets what it remembered of the host's foldcase, as a test must make
+    // it do when it changes the mapping.
+    void ReopenSession();
 
     Host &host = Host::Get();
 };

@@ -1,0 +1,37 @@
+// The session's remembered case fold. Between RE_Init and RE_Close the
+// host's foldcase is taken as a pure function of its 16-bit argument (only
+// the low 16 bits of its answer count), so each answer is asked for once
+// and kept: in blocks of 256 characters, each filled at the first question
+// about one of its characters, under Ignore Case only. A block is published
+// when it is complete, so a failed allocation or a throwing foldcase leaves
+// nothing half filled. RE_Close releases every block and starts a new
+// generation, by which the handles' folded data tell that they are stale.
+#ifndef REGEXP_UTIL_CASE_FOLD_H
+#define REGEXP_UTIL_CASE_FOLD_H
+
+#include <cstdint>
+
+class CCaseFold {
+public:
+    static constexpr uint32_t kBlock = 256;
+
+    // The low 16 bits of foldcase(c); may raise REE_NOMEMORY.
+    char16_t operator()(char16_t c) {
+        const char16_t *block = m_blocks[c / kBlock];
+        return block ? block[c % kBlock] : FillBlock(c / kBlock)[c % kBlock];
+    }
+    // Frees every block; the next generation begins.
+    void Release();
+    uint32_t Generation() const { return m_generation; }
+
+private:
+    const char16_t *FillBlock(uint32_t index);
+
+    char16_t *m_blocks[65536 / kBlock] = {};
+    uint32_t m_generation = 1;
+};
+
+// The fold of the installed callbacks.
+extern CCaseFold caseFold;
+
+#endif
