@@ -12,8 +12,33 @@
 // holds at least one character of the text; but the last one may read bytes
 // behind the NUL, which the address sanitizer must not count as an overflow.
 #if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
-__attribute__((no_sanitize_address))
+#define REGEXP_READS_PAST_NUL __attribute__((no_sanitize_address))
+#else
+#define REGEXP_READS_PAST_NUL
 #endif
+
+#if defined(__SSE2__)
+namespace {
+
+// One bit pair per NUL among the eight characters of an aligned block.
+REGEXP_READS_PAST_NUL inline int NulMask(const char16_t *block) {
+    return _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_load_si128(reinterpret_cast<const __m128i *>(block)), _mm_setzero_si128()));
+}
+
+// Whether one of the 32 characters of a 64-byte aligned stretch is NUL.
+REGEXP_READS_PAST_NUL inline bool HoldsNul(const char16_t *stretch) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i *blocks = reinterpret_cast<const __m128i *>(stretch);
+    __m128i any = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(_mm_load_si128(blocks), zero),
+                                            _mm_cmpeq_epi16(_mm_load_si128(blocks + 1), zero)),
+                               _mm_or_si128(_mm_cmpeq_epi16(_mm_load_si128(blocks + 2), zero),
+                                            _mm_cmpeq_epi16(_mm_load_si128(blocks + 3), zero)));
+    return _mm_movemask_epi8(any) != 0;
+}
+
+}  // namespace
+#endif
+
 size_t WStrLen(const char16_t *text) {
 #if defined(__SSE2__)
     const char16_t *p = text;
@@ -22,32 +47,17 @@ size_t WStrLen(const char16_t *text) {
             return static_cast<size_t>(p - text);
         ++p;
     }
-    const __m128i zero = _mm_setzero_si128();
-    auto nulAt = [zero](const char16_t *block) {
-        return _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_load_si128(reinterpret_cast<const __m128i *>(block)), zero));
-    };
-    auto length = [text](const char16_t *block, int mask) {
-        return static_cast<size_t>(block - text) + (static_cast<unsigned>(__builtin_ctz(static_cast<unsigned>(mask))) >> 1);
-    };
-    // Four blocks a step while the first is 64-byte aligned: an aligned
-    // load never crosses a page, so none reads past the page of the NUL.
-    while (reinterpret_cast<uintptr_t>(p) % 64 != 0) {
-        if (int mask = nulAt(p))
-            return length(p, mask);
+    // Single blocks up to a 64-byte boundary, then four a step (an aligned
+    // stretch never crosses a page either), then single blocks to the NUL.
+    while (reinterpret_cast<uintptr_t>(p) % 64 != 0 && !NulMask(p))
         p += 8;
-    }
-    for (;; p += 32) {
-        const __m128i *blocks = reinterpret_cast<const __m128i *>(p);
-        __m128i any = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(_mm_load_si128(blocks), zero),
-                                                _mm_cmpeq_epi16(_mm_load_si128(blocks + 1), zero)),
-                                   _mm_or_si128(_mm_cmpeq_epi16(_mm_load_si128(blocks + 2), zero),
-                                                _mm_cmpeq_epi16(_mm_load_si128(blocks + 3), zero)));
-        if (_mm_movemask_epi8(any))
-            break;
-    }
-    for (;; p += 8)
-        if (int mask = nulAt(p))
-            return length(p, mask);
+    if (reinterpret_cast<uintptr_t>(p) % 64 == 0)
+        while (!HoldsNul(p))
+            p += 32;
+    int mask;
+    while (!(mask = NulMask(p)))
+        p += 8;
+    return static_cast<size_t>(p - text) + (static_cast<unsigned>(__builtin_ctz(static_cast<unsigned>(mask))) >> 1);
 #else
     const char16_t *p = text;
     while (*p)
