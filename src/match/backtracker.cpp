@@ -75,6 +75,7 @@ bool CBacktracker::Visited(uint32_t slot, uint32_t position) {
 CBacktracker::Result CBacktracker::Search(const CProgram &program, const SearchInput &input, bool sparse,
                                           uint32_t *slots) {
     m_program = &program;
+    m_folded = input.folded;
     m_text = input.text;
     m_length = static_cast<uint32_t>(input.length);
     m_base = static_cast<uint32_t>(input.from);
@@ -115,7 +116,7 @@ uint32_t CBacktracker::ScanBody(const Inst &body, uint32_t mark, uint32_t from) 
     // each (loop, position) pair scanned once in a run.
     if (m_sparse) {
         uint32_t end = from;
-        while (end < m_length && m_program->Takes(body, m_text[end]) && !Visited(mark, end + 1) && !m_gaveUp) {
+        while (end < m_length && Takes(body, m_text[end]) && !Visited(mark, end + 1) && !m_gaveUp) {
             ++end;
             ++m_steps;
         }
@@ -133,6 +134,11 @@ uint32_t CBacktracker::ScanBody(const Inst &body, uint32_t mark, uint32_t from) 
 uint32_t CBacktracker::TakenRun(const Inst &body, uint32_t from) const {
     const char16_t *text = m_text;
     uint32_t end = from;
+    if (m_folded && body.op != Op::Any) {
+        while (end < m_length && m_folded->Takes(body, text[end]))
+            ++end;
+        return end;
+    }
     switch (body.op) {
     case Op::Any:
         return static_cast<uint32_t>(WStrFind(text + from, text + m_length, u'\n') - text);
@@ -230,13 +236,14 @@ bool CBacktracker::Attempt(uint32_t start, uint32_t *slots) {
             case Op::Char:
             case Op::Set:
             case Op::NotSet:
-                if (!program.Takes(inst, text[p]))
+                if (!Takes(inst, text[p]))
                     goto fail;
                 ++p;
                 pc = inst.next;
                 continue;
             case Op::Lits:
-                if (std::memcmp(text + p, program.Literal(inst.alt), inst.arg * sizeof(char16_t)) != 0)
+                if (m_folded ? !m_folded->LiteralAt(inst, text + p)
+                             : std::memcmp(text + p, program.Literal(inst.alt), inst.arg * sizeof(char16_t)) != 0)
                     goto fail;
                 p += inst.arg;
                 pc = inst.next;

@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "match/folded_program.h"
 #include "match/program.h"
 #include "match/start_finder.h"
 #include "util/grow_array.h"
@@ -34,7 +35,8 @@ struct SearchInput {
     const char16_t *text;
     size_t length;
     size_t from;
-    const CStartFinder *finder;  // null or EVERY_POSITION: every position
+    const CStartFinder *finder;    // null or EVERY_POSITION: every position
+    const CFoldedProgram *folded;  // null: exact comparisons; else Ignore Case
 };
 
 class CBacktracker {
@@ -89,8 +91,14 @@ private:
     bool GuardTakes(const Inst &guard, uint32_t p) const {
         if (p >= m_length)
             return false;
-        return guard.op == Op::Lits ? m_text[p] == m_program->Literal(guard.alt)[0]
-                                    : m_program->Takes(guard, m_text[p]);
+        if (guard.op != Op::Lits)
+            return Takes(guard, m_text[p]);
+        return m_folded ? m_folded->FirstOfLiteral(guard) == caseFold(m_text[p])
+                        : m_text[p] == m_program->Literal(guard.alt)[0];
+    }
+    // Whether a one-character instruction takes c, exactly or under Ignore Case.
+    bool Takes(const Inst &inst, char16_t c) const {
+        return m_folded ? m_folded->Takes(inst, c) : m_program->Takes(inst, c);
     }
     void MarkRange(uint32_t slot, uint32_t from, uint32_t to);
     // True when the pair was visited before; records it otherwise.
@@ -100,6 +108,7 @@ private:
     void PrepareSparse();
 
     const CProgram *m_program = nullptr;
+    const CFoldedProgram *m_folded = nullptr;
     const char16_t *m_text = nullptr;
     uint32_t m_length = 0;
     uint32_t m_base = 0;   // the first position a visit can have

@@ -103,10 +103,16 @@ CExistenceDfa::Answer AskDfa(const CAutomaton &automaton, CRunCache &cache, cons
 // The backtracker's answer for the copied text from position from on, or
 // GAVE_UP where the breadth-first matcher must answer: past the budget, for
 // a text longer than its 32-bit positions, or when a test forces it.
-CBacktracker::Result Backtrack(const CAutomaton &automaton, CRunCache &cache, size_t length, size_t from) {
+CBacktracker::Result Backtrack(const CAutomaton &automaton, CRunCache &cache, size_t length, size_t from,
+                               bool exact) {
     if (forcedEngine == Engine::BREADTH_FIRST || length >= UINT32_MAX)
         return CBacktracker::GAVE_UP;
-    SearchInput input = {automaton.m_pText, length, from, &cache.finder};
+    const CFoldedProgram *folded = nullptr;
+    if (!exact) {
+        cache.folded.Update(cache.program);
+        folded = &cache.folded;
+    }
+    SearchInput input = {automaton.m_pText, length, from, exact ? &cache.finder : nullptr, folded};
     bool sparse = forcedEngine == Engine::SPARSE ||
                   (forcedEngine == Engine::AUTOMATIC && !CBacktracker::FitsBitset(cache.program, input));
     lastEngine = sparse ? Engine::SPARSE : Engine::BITSET;
@@ -154,10 +160,10 @@ bool RunBreadthFirst(CAutomaton &automaton, CRunCache &cache, size_t length, siz
 // true when a match was found and its groups stored.
 bool Search(CAutomaton &automaton, CRunCache &cache, const char16_t *text, size_t length) {
     const int32_t groups = automaton.m_ct_parens;
-    // Under Ignore Case the host's foldcase decides equality: only the
-    // breadth-first matcher runs, unfiltered, so that foldcase sees the calls
-    // of the node rules and no others. A forced engine (tests) answers every
-    // text itself, without the screens.
+    // Under Ignore Case the remembered fold decides equality: the engines
+    // compare through it, and the screens, which compare exactly, stand
+    // aside. A forced engine (tests) answers every text itself, without the
+    // screens.
     const bool exact = !(options & RE_OPT_IGNORECASE);
     const bool screening = exact && forcedEngine == Engine::AUTOMATIC;
     // A text without the required character is answered before it is copied.
@@ -182,7 +188,7 @@ bool Search(CAutomaton &automaton, CRunCache &cache, const char16_t *text, size_
     }
     const size_t from = size_t(resume - text);
     const uint32_t *slots = cache.slots.Data();
-    switch (exact ? Backtrack(automaton, cache, length, from) : CBacktracker::GAVE_UP) {
+    switch (Backtrack(automaton, cache, length, from, exact)) {
     case CBacktracker::NO_MATCH:
         cache.LearnDfaUse(true);
         return false;

@@ -67,6 +67,10 @@ public:
     uint32_t MarkCount() const { return m_markCount; }
 
     const CharSet &Set(uint32_t set) const { return m_sets[set]; }
+    uint32_t SetCount() const { return static_cast<uint32_t>(m_sets.Size()); }
+    // The member string a set was made from.
+    const char16_t *SetMembers(uint32_t set) const { return m_setMembers[set]; }
+    uint32_t LiteralCount() const { return static_cast<uint32_t>(m_literals.Size()); }
     const CharRange *Ranges() const { return m_ranges.Data(); }
     const char16_t *Literal(uint32_t literal) const { return m_literals[literal]; }
 

@@ -13,6 +13,7 @@
 #include "automaton/automaton.h"
 #include "match/backtracker.h"
 #include "match/existence_dfa.h"
+#include "match/folded_program.h"
 #include "match/program.h"
 #include "match/required_char.h"
 #include "match/start_finder.h"
@@ -32,6 +33,7 @@ struct CRunCache {
     CProgram program;
     CStartFinder finder;
     GrowArray<CharRange> finderRanges;  // the finder's set's ranges above 255
+    CFoldedProgram folded;  // for runs under Ignore Case
     CBacktracker backtracker;
     GrowArray<uint32_t> slots;  // 2 * (groups + 1)
     // A character every match consumes, or kNoRequiredChar.

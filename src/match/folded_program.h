@@ -1,0 +1,60 @@
+// What a handle's runs under Ignore Case compare with: each set of the
+// program as the set of its members' folds, and each literal run folded, so
+// that a set test is one fold and one lookup however long the member string
+// is. Built from the session's remembered fold and rebuilt when the session
+// has begun a new generation since (a new RE_Init may bring another
+// foldcase). A folded set may hold 0: a member may fold to the value of NUL.
+//
+// Under Ignore Case, with F the remembered fold: a character x (not 0)
+// takes c when F(c) == F(x); a literal run takes the text when each of its
+// characters does; a set takes c when some member m has F(m) == F(c); '.'
+// takes every character but line feed, as without Ignore Case.
+#ifndef REGEXP_MATCH_FOLDED_PROGRAM_H
+#define REGEXP_MATCH_FOLDED_PROGRAM_H
+
+#include <cstdint>
+
+#include "match/char_set.h"
+#include "match/program.h"
+#include "util/case_fold.h"
+#include "util/grow_array.h"
+
+class CFoldedProgram {
+public:
+    CFoldedProgram() = default;
+    CFoldedProgram(const CFoldedProgram &) = delete;
+    CFoldedProgram &operator=(const CFoldedProgram &) = delete;
+
+    // Brings the folded data up to the session's generation; may raise
+    // REE_NOMEMORY (then the data stays stale and is built again later).
+    void Update(const CProgram &program);
+
+    // Whether a one-character instruction takes c under Ignore Case.
+    bool Takes(const Inst &inst, char16_t c) const {
+        switch (inst.op) {
+        case Op::Any: return c != u'\n';
+        case Op::Char: return inst.arg != 0 && caseFold(c) == caseFold(char16_t(inst.arg));
+        case Op::Set: return m_sets[inst.alt].Contains(caseFold(c), m_ranges.Data());
+        default: return !m_sets[inst.alt].Contains(caseFold(c), m_ranges.Data());  // NotSet
+        }
+    }
+    // The fold of the first character of inst's literal run.
+    char16_t FirstOfLiteral(const Inst &inst) const { return m_literals[m_literalStart[inst.alt]]; }
+    // Whether the literal run of inst stands at text under Ignore Case.
+    bool LiteralAt(const Inst &inst, const char16_t *text) const {
+        const char16_t *folded = m_literals.Data() + m_literalStart[inst.alt];
+        for (uint32_t i = 0; i < inst.arg; ++i)
+            if (caseFold(text[i]) != folded[i])
+                return false;
+        return true;
+    }
+
+private:
+    uint32_t m_generation = 0;  // 0: never built
+    GrowArray<CharSet> m_sets;
+    GrowArray<CharRange> m_ranges;
+    GrowArray<char16_t> m_literals;  // every literal run folded, one after another
+    GrowArray<uint32_t> m_literalStart;
+};
+
+#endif
