@@ -60,9 +60,10 @@ void CCharSetBuilder::AddSet(const CharSet &set, const CharRange *pool) {
 }
 
 void CCharSetBuilder::AddComplement(const CharSet &set, const CharRange *pool) {
-    for (uint32_t w = 0; w < 4; ++w)
-        m_bits[w] |= ~(uint64_t(set.low[2 * w]) | uint64_t(set.low[2 * w + 1]) << 32);
-    m_bits[0] &= ~uint64_t(1);  // character 0 is never a member
+    for (uint32_t w = 0; w < 4; ++w) {
+        uint64_t lacked = ~(uint64_t(set.low[2 * w]) | uint64_t(set.low[2 * w + 1]) << 32);
+        m_bits[w] |= w == 0 ? lacked & ~uint64_t(1) : lacked;  // 0 is not added
+    }
     // The gaps between the ranges above 255.
     uint32_t next = 256;
     for (uint32_t i = 0; i < set.rangeCount; ++i) {

@@ -51,6 +51,7 @@ public:
     void AddSet(const CharSet &set, const CharRange *pool);
     // Adds every character the set lacks, 0 excepted.
     void AddComplement(const CharSet &set, const CharRange *pool);
+    bool Contains(char16_t c) const { return (m_bits[c >> 6] >> (c & 63)) & 1; }
 
     // Calls visit(c) for every member, ascending; empty words are passed
     // whole.

@@ -49,10 +49,9 @@ bool HoldsRequiredChar(const CRunCache &cache, const char16_t *text, size_t leng
     return WStrFind(text, end, static_cast<char16_t>(cache.requiredChar)) != end;
 }
 
-// exact: without Ignore Case, when the start finder may skip positions.
-Outcome Run(CMatcher &matcher, const CAutomaton &automaton, const CStartFinder &finder, bool exact) {
+Outcome Run(CMatcher &matcher, const CAutomaton &automaton, const CStartFinder &finder) {
     Outcome outcome = NOT_ACCEPTED;
-    bool filtering = exact && finder.Filters();
+    bool filtering = finder.Filters();
     const CForkNode *searchFork = filtering ? automaton.m_pSearchFork : nullptr;
     do {
         if (filtering)
@@ -107,12 +106,8 @@ CBacktracker::Result Backtrack(const CAutomaton &automaton, CRunCache &cache, si
                                bool exact) {
     if (forcedEngine == Engine::BREADTH_FIRST || length >= UINT32_MAX)
         return CBacktracker::GAVE_UP;
-    const CFoldedProgram *folded = nullptr;
-    if (!exact) {
-        cache.folded.Update(cache.program);
-        folded = &cache.folded;
-    }
-    SearchInput input = {automaton.m_pText, length, from, exact ? &cache.finder : nullptr, folded};
+    SearchInput input = {automaton.m_pText, length, from, exact ? &cache.finder : &cache.foldedFinder,
+                         exact ? nullptr : &cache.folded};
     bool sparse = forcedEngine == Engine::SPARSE ||
                   (forcedEngine == Engine::AUTOMATIC && !CBacktracker::FitsBitset(cache.program, input));
     lastEngine = sparse ? Engine::SPARSE : Engine::BITSET;
@@ -140,7 +135,7 @@ bool RunBreadthFirst(CAutomaton &automaton, CRunCache &cache, size_t length, siz
     CMatcher matcher;
     try {
         matcher.Start(automaton, cache, automaton.m_pText, length, from);
-        if (Run(matcher, automaton, cache.finder, exact) == NOT_ACCEPTED) {
+        if (Run(matcher, automaton, exact ? cache.finder : cache.foldedFinder) == NOT_ACCEPTED) {
             matcher.Clear();
             return false;
         }
@@ -166,6 +161,8 @@ bool Search(CAutomaton &automaton, CRunCache &cache, const char16_t *text, size_
     // screens.
     const bool exact = !(options & RE_OPT_IGNORECASE);
     const bool screening = exact && forcedEngine == Engine::AUTOMATIC;
+    if (!exact)
+        cache.UpdateFolded();
     // A text without the required character is answered before it is copied.
     if (screening && !HoldsRequiredChar(cache, text, length))
         return false;

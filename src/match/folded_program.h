@@ -38,6 +38,8 @@ public:
         default: return !m_sets[inst.alt].Contains(caseFold(c), m_ranges.Data());  // NotSet
         }
     }
+    const CharSet &Set(uint32_t set) const { return m_sets[set]; }
+    const CharRange *Ranges() const { return m_ranges.Data(); }
     // The fold of the first character of inst's literal run.
     char16_t FirstOfLiteral(const Inst &inst) const { return m_literals[m_literalStart[inst.alt]]; }
     // Whether the literal run of inst stands at text under Ignore Case.

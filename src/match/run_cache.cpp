@@ -2,6 +2,7 @@
 #include "match/run_cache.h"
 
 #include "match/matcher.h"
+#include "util/case_fold.h"
 #include "util/memory.h"
 
 Engine forcedEngine = Engine::AUTOMATIC;
@@ -12,11 +13,21 @@ CRunCache::~CRunCache() noexcept(false) {
     CMatcher::ReleaseKept(*this);
 }
 
+void CRunCache::UpdateFolded() {
+    if (foldedGeneration == caseFold.Generation())
+        return;
+    foldedGeneration = 0;
+    folded.Update(program);
+    foldedFinderRanges.Clear();
+    foldedFinder.Plan(program, &folded, foldedFinderRanges);
+    foldedGeneration = caseFold.Generation();
+}
+
 CRunCache *CRunCache::Create(const CAutomaton &automaton) {
     CRunCache *cache = New<CRunCache>();
     try {
         cache->program.Lower(automaton);
-        cache->finder.Plan(cache->program, cache->finderRanges);
+        cache->finder.Plan(cache->program, nullptr, cache->finderRanges);
         cache->requiredChar = FindRequiredChar(cache->program);
         cache->slots.Extend(2 * (size_t(automaton.m_ct_parens) + 1));
     } catch (...) {

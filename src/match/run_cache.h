@@ -33,7 +33,12 @@ struct CRunCache {
     CProgram program;
     CStartFinder finder;
     GrowArray<CharRange> finderRanges;  // the finder's set's ranges above 255
-    CFoldedProgram folded;  // for runs under Ignore Case
+    // For runs under Ignore Case, brought up to the session's generation
+    // by UpdateFolded: the folded sets and literals, and the start finder.
+    CFoldedProgram folded;
+    CStartFinder foldedFinder;
+    GrowArray<CharRange> foldedFinderRanges;
+    uint32_t foldedGeneration = 0;
     CBacktracker backtracker;
     GrowArray<uint32_t> slots;  // 2 * (groups + 1)
     // A character every match consumes, or kNoRequiredChar.
@@ -65,6 +70,9 @@ struct CRunCache {
 
     // The cache of a finished automaton; may raise REE_NOMEMORY.
     static CRunCache *Create(const CAutomaton &automaton);
+    // Makes the data of runs under Ignore Case follow the session's fold;
+    // may raise REE_NOMEMORY (it is then made again at the next run).
+    void UpdateFolded();
 };
 
 // Test-only: the engine every run uses (AUTOMATIC: the run's choice), and

@@ -2,6 +2,8 @@
 // 16 bytes at a time with unaligned loads, never past the text's length.
 #include "match/start_finder.h"
 
+#include "util/case_fold.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -9,13 +11,18 @@
 namespace {
 
 // Adds to builder every character with which a match from the program's
-// entry can begin; false when that can be any character, or none (the
-// match may be empty).
-bool GatherFirstChars(const CProgram &program, CCharSetBuilder &builder) {
+// entry can begin, or under Ignore Case (folded not null) the fold of every
+// such character; false when that can be any character, or none (the match
+// may be empty).
+bool GatherFirstChars(const CProgram &program, const CFoldedProgram *folded, CCharSetBuilder &builder) {
     GrowArray<uint8_t> seen;
     uint8_t *seenAt = seen.Extend(program.Size());
     for (uint32_t i = 0; i < program.Size(); ++i)
         seenAt[i] = 0;
+    auto add = [&](char16_t c) {
+        if (c)
+            builder.Add(folded ? caseFold(c) : c);
+    };
     GrowArray<uint32_t> todo;
     todo.Push(program.Entry());
     while (todo.Size() > 0) {
@@ -29,18 +36,26 @@ bool GatherFirstChars(const CProgram &program, CCharSetBuilder &builder) {
         case Op::Any:
             return false;
         case Op::Char:
-            if (inst.arg)
-                builder.Add(char16_t(inst.arg));
+            add(char16_t(inst.arg));
             break;
         case Op::Lits:
-            if (char16_t first = program.Literal(inst.alt)[0])
-                builder.Add(first);
+            add(program.Literal(inst.alt)[0]);
             break;
         case Op::Set:
-            builder.AddSet(program.Set(inst.alt), program.Ranges());
+            if (folded)
+                builder.AddSet(folded->Set(inst.alt), folded->Ranges());
+            else
+                builder.AddSet(program.Set(inst.alt), program.Ranges());
             break;
         case Op::NotSet:
-            builder.AddComplement(program.Set(inst.alt), program.Ranges());
+            if (!folded) {
+                builder.AddComplement(program.Set(inst.alt), program.Ranges());
+                break;
+            }
+            builder.AddComplement(folded->Set(inst.alt), folded->Ranges());
+            // A character may fold to 0; the set's complement holds it then.
+            if (!folded->Set(inst.alt).Contains(0, folded->Ranges()))
+                builder.Add(0);
             break;
         case Op::Fork:
             todo.Push(inst.alt);
@@ -54,32 +69,70 @@ bool GatherFirstChars(const CProgram &program, CCharSetBuilder &builder) {
     return true;
 }
 
+// The characters (up to three) that fold to the same value as c; count is
+// how many there are in all.
+struct Preimage {
+    char16_t chars[3];
+    uint32_t count;
+};
+
+Preimage PreimageOf(char16_t c) {
+    Preimage found = {{0, 0, 0}, 0};
+    const char16_t folded = caseFold(c);
+    for (uint32_t d = 1; d <= 0xFFFF; ++d)
+        if (caseFold(char16_t(d)) == folded && found.count++ < 3)
+            found.chars[found.count - 1] = char16_t(d);
+    return found;
+}
+
 }  // namespace
 
-void CStartFinder::Plan(const CProgram &program, GrowArray<CharRange> &pool) {
+void CStartFinder::Plan(const CProgram &program, const CFoldedProgram *folded, GrowArray<CharRange> &pool) {
     m_kind = EVERY_POSITION;
     if (!program.SearchFork())
         return;
     const Inst &entry = program[program.Entry()];
-    if (entry.op == Op::Lits)
-        return FindLiteral(program.Literal(entry.alt), entry.arg < kMaxLiteral ? entry.arg : kMaxLiteral);
-    if (entry.op == Op::Char)
-        return FindFirstChar(char16_t(entry.arg));
+    if (entry.op == Op::Lits) {
+        const char16_t *literal = program.Literal(entry.alt);
+        const size_t last = (entry.arg < kMaxLiteral ? entry.arg : kMaxLiteral) - 1;
+        if (!folded)
+            return FindLiteral(last, literal[0], literal[0], literal[last], literal[last]);
+        // Under Ignore Case: the characters that fold like the first and the
+        // last, when there are at most two of each (both cases of a letter).
+        Preimage first = PreimageOf(literal[0]);
+        Preimage tail = PreimageOf(literal[last]);
+        if (first.count <= 2 && tail.count <= 2)
+            return FindLiteral(last, first.chars[0], first.chars[first.count > 1], tail.chars[0],
+                               tail.chars[tail.count > 1]);
+    }
+    if (!folded && entry.op == Op::Char)
+        return FindLiteral(0, char16_t(entry.arg), char16_t(entry.arg), char16_t(entry.arg), char16_t(entry.arg));
     CCharSetBuilder builder;
     builder.Clear();
-    if (!GatherFirstChars(program, builder))
+    if (!GatherFirstChars(program, folded, builder))
         return;
+    if (folded) {
+        // The characters whose folds were gathered.
+        CCharSetBuilder folds;
+        folds.Clear();
+        builder.ForEachMember([&folds](char16_t c) { folds.Add(c); });
+        builder.Clear();
+        for (uint32_t c = 1; c <= 0xFFFF; ++c)
+            if (folds.Contains(caseFold(char16_t(c))))
+                builder.Add(char16_t(c));
+    }
     // The search ends at the line feed: it stops there too.
     builder.Add(u'\n');
     uint32_t members = 0;
-    char16_t single = 0;
+    char16_t chars[2] = {0, 0};
     builder.ForEachMember([&](char16_t c) {
-        ++members;
+        if (c != u'\n' && members < 2)
+            chars[members] = c;
         if (c != u'\n')
-            single = c;
+            ++members;
     });
-    if (members == 2)
-        return FindFirstChar(single);
+    if (members == 1 || members == 2)
+        return FindLiteral(0, chars[0], chars[members - 1], chars[0], chars[members - 1]);
     CharSet set = builder.Emit(pool);
     FindFirstChars(set, pool.Data());
 }
@@ -90,25 +143,21 @@ void CStartFinder::FindFirstChars(const CharSet &set, const CharRange *ranges) {
     m_ranges = ranges;
 }
 
-void CStartFinder::FindFirstChar(char16_t c) {
-    m_kind = FIRST_CHAR;
-    m_first = c;
-}
-
-void CStartFinder::FindLiteral(const char16_t *literal, size_t length) {
-    if (length < 2)
-        return FindFirstChar(literal[0]);
-    m_kind = LITERAL;
-    m_first = literal[0];
-    m_lastOffset = length - 1;
-    m_last = literal[m_lastOffset];
+void CStartFinder::FindLiteral(size_t lastOffset, char16_t first, char16_t firstOther, char16_t last,
+                               char16_t lastOther) {
+    m_kind = lastOffset ? LITERAL : FIRST_CHAR;
+    m_lastOffset = lastOffset;
+    m_first = first;
+    m_firstOther = firstOther;
+    m_last = lastOffset ? last : first;
+    m_lastOther = lastOffset ? lastOther : firstOther;
 }
 
 bool CStartFinder::MayBegin(char16_t c) const {
     switch (m_kind) {
     case FIRST_CHARS: return m_set.Contains(c, m_ranges);
     case FIRST_CHAR:
-    case LITERAL: return c == m_first || c == u'\n';
+    case LITERAL: return c == m_first || c == m_firstOther || c == u'\n';
     default: return true;
     }
 }
@@ -132,18 +181,20 @@ size_t CStartFinder::NextInSet(const char16_t *text, size_t length, size_t from)
 // A single first character is a literal of length one: its last character
 // is its first.
 size_t CStartFinder::NextLiteral(const char16_t *text, size_t length, size_t from) const {
-    const size_t lastOffset = m_kind == LITERAL ? m_lastOffset : 0;
-    const char16_t last = m_kind == LITERAL ? m_last : m_first;
+    const size_t lastOffset = m_lastOffset;
     size_t p = from;
 #if defined(__SSE2__)
     const __m128i first = _mm_set1_epi16(static_cast<short>(m_first));
-    const __m128i tail = _mm_set1_epi16(static_cast<short>(last));
+    const __m128i firstOther = _mm_set1_epi16(static_cast<short>(m_firstOther));
+    const __m128i tail = _mm_set1_epi16(static_cast<short>(m_last));
+    const __m128i tailOther = _mm_set1_epi16(static_cast<short>(m_lastOther));
     const __m128i lineFeed = _mm_set1_epi16(u'\n');
     auto hitsAt = [&](size_t at) {
         __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at));
         __m128i there = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at + lastOffset));
-        return _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi16(here, first), _mm_cmpeq_epi16(there, tail)),
-                            _mm_cmpeq_epi16(here, lineFeed));
+        __m128i begins = _mm_or_si128(_mm_cmpeq_epi16(here, first), _mm_cmpeq_epi16(here, firstOther));
+        __m128i ends = _mm_or_si128(_mm_cmpeq_epi16(there, tail), _mm_cmpeq_epi16(there, tailOther));
+        return _mm_or_si128(_mm_and_si128(begins, ends), _mm_cmpeq_epi16(here, lineFeed));
     };
     // Sixteen positions a step, then eight.
     while (p + lastOffset + 16 <= length && !_mm_movemask_epi8(_mm_or_si128(hitsAt(p), hitsAt(p + 8))))
@@ -156,7 +207,10 @@ size_t CStartFinder::NextLiteral(const char16_t *text, size_t length, size_t fro
 #endif
     for (; p < length; ++p) {
         char16_t c = text[p];
-        if (c == u'\n' || (c == m_first && p + lastOffset < length && text[p + lastOffset] == last))
+        if (c == u'\n')
+            return p;
+        if ((c == m_first || c == m_firstOther) && p + lastOffset < length &&
+            (text[p + lastOffset] == m_last || text[p + lastOffset] == m_lastOther))
             return p;
     }
     return length;

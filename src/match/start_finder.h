@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "match/char_set.h"
+#include "match/folded_program.h"
 #include "match/program.h"
 #include "util/grow_array.h"
 
@@ -30,7 +31,10 @@ public:
     // characters, else every position (also for a pattern anchored at the
     // start, which has no search). The set's ranges go to pool, which must
     // outlive this. May raise REE_NOMEMORY.
-    void Plan(const CProgram &program, GrowArray<CharRange> &pool);
+    // Under Ignore Case (folded not null) a character is a candidate when it
+    // folds like one with which a match can begin (the fold table is filled
+    // for that).
+    void Plan(const CProgram &program, const CFoldedProgram *folded, GrowArray<CharRange> &pool);
 
     bool Filters() const { return m_kind != EVERY_POSITION; }
     // Whether c can begin a match (or ends the search): the search state
@@ -44,14 +48,17 @@ public:
 
 private:
     void FindFirstChars(const CharSet &set, const CharRange *ranges);
-    void FindFirstChar(char16_t c);
-    void FindLiteral(const char16_t *literal, size_t length);
+    // A candidate holds first or firstOther and, lastOffset further on,
+    // last or lastOther; lastOffset 0 makes a single first character.
+    void FindLiteral(size_t lastOffset, char16_t first, char16_t firstOther, char16_t last, char16_t lastOther);
     size_t NextInSet(const char16_t *text, size_t length, size_t from) const;
     size_t NextLiteral(const char16_t *text, size_t length, size_t from) const;
 
     Kind m_kind = EVERY_POSITION;
-    char16_t m_first = 0;
-    char16_t m_last = 0;             // the literal's last character
+    char16_t m_first = 0;            // the first character, or either of two
+    char16_t m_firstOther = 0;
+    char16_t m_last = 0;             // the last character, or either of two
+    char16_t m_lastOther = 0;
     size_t m_lastOffset = 0;         // its offset in the literal
     CharSet m_set = {};
     const CharRange *m_ranges = nullptr;

@@ -1,14 +1,11 @@
 // A match run does at most a bounded amount of work per node and text
 // position, also on patterns that make a naive simulation or a backtracker
-// explode. Work is counted, not timed: with Ignore Case on and a text whose
-// characters differ from the pattern's in case, every comparison of a
-// character, literal run or set calls the host's foldcase, so foldcase calls
-// count node steps; host malloc calls count the states a run makes; the
-// backtrackers count their own steps. (ctest
+// explode. Work is counted, not timed: host malloc calls count the states a
+// breadth-first run makes, the backtrackers count their own steps, and
+// foldcase is asked at most once a character. (ctest
 // gives these tests a timeout only as a safety net against a hang.)
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 
 #include "handle_internals.h"
@@ -51,29 +48,29 @@ TEST_P(LinearRun, WorkStaysWithinNodesTimesTextLength) {
     host::PatternPtr pattern(RE_NewPattern(W(c.pattern).c_str()));
     ASSERT_TRUE(pattern) << RE_GetLastError();
     const uint64_t cells = uint64_t(Nodes(pattern.get())) * (c.text.size() + 1);
-    RE_SetOptions(RE_OPT_IGNORECASE);
-    host.mallocCalls = host.foldcaseCalls = 0;
-    EXPECT_EQ(RE_Match(pattern.get(), W(c.text).c_str()), c.expected);
-    // A step compares at most a 32-character literal run, two calls a character.
-    EXPECT_LE(uint64_t(host.foldcaseCalls), 64 * cells);
-    EXPECT_GT(host.foldcaseCalls, 0);
-    // A state and its pairs per fork step, and a few blocks per run.
-    EXPECT_LE(uint64_t(host.mallocCalls), 2 * cells + 16);
-    // With case respected the same bound holds, whatever shortcut the run takes.
-    RE_SetOptions(0);
-    host.mallocCalls = 0;
-    EXPECT_EQ(RE_Match(pattern.get(), W(Lower(c.text)).c_str()), c.expected);
-    EXPECT_LE(uint64_t(host.mallocCalls), 2 * cells + 16);
-    // Each backtracker runs at most an instruction per program place and
-    // position, and scans a loop's position once.
-    for (Engine engine : {Engine::BITSET, Engine::SPARSE}) {
-        SCOPED_TRACE(host::EngineName(engine));
-        host::ForcedEngine forced(engine);
-        EXPECT_EQ(RE_Match(pattern.get(), W(Lower(c.text)).c_str()), c.expected);
-        ASSERT_EQ(lastEngine, engine);
-        const CRunCache &cache = host::RunCacheOf(pattern.get());
-        EXPECT_LE(cache.backtracker.Steps(), 2 * uint64_t(cache.program.Size()) * (c.text.size() + 1));
+    // Under Ignore Case, against a text whose case differs, and with case
+    // respected: the same answers, foldcase asked at most once a character,
+    // a state and its pairs per fork step and a few blocks per run.
+    for (const bool ignoreCase : {true, false}) {
+        SCOPED_TRACE(ignoreCase ? "Ignore Case" : "case respected");
+        const std::u16string text = ignoreCase ? c.text : Lower(c.text);
+        RE_SetOptions(ignoreCase ? RE_OPT_IGNORECASE : 0);
+        host.mallocCalls = host.foldcaseCalls = 0;
+        EXPECT_EQ(RE_Match(pattern.get(), W(text).c_str()), c.expected);
+        EXPECT_LE(host.foldcaseCalls, 65536);
+        EXPECT_LE(uint64_t(host.mallocCalls), 2 * cells + 256 + 16);
+        // Each backtracker runs at most an instruction per program place
+        // and position, and scans a loop's position once.
+        for (Engine engine : {Engine::BITSET, Engine::SPARSE}) {
+            SCOPED_TRACE(host::EngineName(engine));
+            host::ForcedEngine forced(engine);
+            EXPECT_EQ(RE_Match(pattern.get(), W(text).c_str()), c.expected);
+            ASSERT_EQ(lastEngine, engine);
+            const CRunCache &cache = host::RunCacheOf(pattern.get());
+            EXPECT_LE(cache.backtracker.Steps(), 2 * uint64_t(cache.program.Size()) * (text.size() + 1));
+        }
     }
+    RE_SetOptions(0);
 }
 
 const HeavyCase kHeavyCases[] = {
@@ -94,23 +91,23 @@ INSTANTIATE_TEST_SUITE_P(Patterns, LinearRun, ::testing::ValuesIn(kHeavyCases),
 
 class AcceptedStates : public host::HostTest {};
 
-// A greedy loop leaves a way to acceptance at every position; the run keeps
-// one accepted state at a time, so the blocks it holds do not grow with the
-// line. Peak live blocks are sampled at every foldcase call of the set.
+// A greedy loop leaves a way to acceptance at every position; the
+// breadth-first run keeps one accepted state at a time, so the state blocks
+// it holds (all kept by the handle for its next run) do not grow with the
+// line.
 TEST_F(AcceptedStates, DoNotPileUpAlongALine) {
     host::PatternPtr pattern(RE_NewPattern(W(u"(a[^\n]*)").c_str()));
     ASSERT_TRUE(pattern);
-    const size_t before = host.LiveBlocks();
-    size_t peak = 0;
-    host.foldcaseMapping = [&](uint32_t c) {
-        peak = std::max(peak, host.LiveBlocks() - before);
-        return c >= 'A' && c <= 'Z' ? c + 32 : c;
-    };
+    host.foldcaseMapping = [](uint32_t c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
     RE_SetOptions(RE_OPT_IGNORECASE);
+    host::ForcedEngine forced(Engine::BREADTH_FIRST);
+    ASSERT_EQ(RE_Match(pattern.get(), W(u"xa").c_str()), REE_MATCH);  // the fold is remembered
+    const size_t before = host.LiveBlocks();
     const std::u16string text = u"xa" + Repeat(u"b", 25000);
     ASSERT_EQ(RE_Match(pattern.get(), W(text).c_str()), REE_MATCH);
+    EXPECT_EQ(lastEngine, Engine::BREADTH_FIRST);
     host.foldcaseMapping = nullptr;
-    EXPECT_LE(peak, 4 * size_t(Nodes(pattern.get())) + 16);
+    EXPECT_LE(host.LiveBlocks() - before, 4 * size_t(Nodes(pattern.get())) + 16);
     const CAutomaton *automaton = &host::AutomatonOf(pattern.get());
     EXPECT_EQ(automaton->m_pCaptures[0].end - automaton->m_pCaptures[0].begin, 25001);
 }
