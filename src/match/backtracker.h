@@ -93,7 +93,7 @@ private:
             return false;
         if (guard.op != Op::Lits)
             return Takes(guard, m_text[p]);
-        return m_folded ? m_folded->FirstOfLiteral(guard) == caseFold(m_text[p])
+        return m_folded ? m_folded->LiteralFold(guard, 0) == caseFold(m_text[p])
                         : m_text[p] == m_program->Literal(guard.alt)[0];
     }
     // Whether a one-character instruction takes c, exactly or under Ignore Case.

@@ -88,15 +88,18 @@ Outcome Run(CMatcher &matcher, const CAutomaton &automaton, const CStartFinder &
 // shorter than the pattern's minimum length is refused at once by the full
 // run, without the DFA.
 CExistenceDfa::Answer AskDfa(const CAutomaton &automaton, CRunCache &cache, const char16_t *text, size_t length,
-                             const char16_t **resume) {
+                             bool exact, const char16_t **resume) {
     *resume = text;
     if (length < static_cast<size_t>(automaton.m_startMinLen))
         return CExistenceDfa::DECLINED;
-    if (!cache.dfaTried) {
-        cache.dfaTried = true;
-        cache.dfa = CExistenceDfa::Create(cache.program, cache.finder);
+    CExistenceDfa *&dfa = exact ? cache.dfa : cache.foldedDfa;
+    bool &tried = exact ? cache.dfaTried : cache.foldedDfaTried;
+    if (!tried) {
+        tried = true;
+        dfa = exact ? CExistenceDfa::Create(cache.program, cache.finder, nullptr)
+                    : CExistenceDfa::Create(cache.program, cache.foldedFinder, &cache.folded);
     }
-    return cache.dfa ? cache.dfa->Run(text, length, resume) : CExistenceDfa::DECLINED;
+    return dfa ? dfa->Run(text, length, resume) : CExistenceDfa::DECLINED;
 }
 
 // The backtracker's answer for the copied text from position from on, or
@@ -156,15 +159,14 @@ bool RunBreadthFirst(CAutomaton &automaton, CRunCache &cache, size_t length, siz
 bool Search(CAutomaton &automaton, CRunCache &cache, const char16_t *text, size_t length) {
     const int32_t groups = automaton.m_ct_parens;
     // Under Ignore Case the remembered fold decides equality: the engines
-    // compare through it, and the screens, which compare exactly, stand
-    // aside. A forced engine (tests) answers every text itself, without the
-    // screens.
+    // and the DFA compare through it. A forced engine (tests) answers every
+    // text itself, without the screens.
     const bool exact = !(options & RE_OPT_IGNORECASE);
-    const bool screening = exact && forcedEngine == Engine::AUTOMATIC;
+    const bool screening = forcedEngine == Engine::AUTOMATIC;
     if (!exact)
         cache.UpdateFolded();
     // A text without the required character is answered before it is copied.
-    if (screening && !HoldsRequiredChar(cache, text, length))
+    if (screening && exact && !HoldsRequiredChar(cache, text, length))
         return false;
     // The DFA reads the host's text, so that a text without a match is never
     // copied. Where the DFA saw no attempt under way, the engines may begin
@@ -172,7 +174,7 @@ bool Search(CAutomaton &automaton, CRunCache &cache, const char16_t *text, size_
     const char16_t *resume = text;
     CExistenceDfa::Answer answer = CExistenceDfa::DECLINED;
     if (screening && cache.AsksDfa(groups))
-        answer = AskDfa(automaton, cache, text, length, &resume);
+        answer = AskDfa(automaton, cache, text, length, exact, &resume);
     if (answer == CExistenceDfa::NO_MATCH) {
         cache.LearnDfaUse(true);
         return false;

@@ -19,8 +19,9 @@ uint32_t HashSet(const GrowArray<uint32_t> &items, uint32_t seed) {
 
 }  // namespace
 
-CExistenceDfa::CExistenceDfa(const CProgram &program, const CStartFinder &finder)
+CExistenceDfa::CExistenceDfa(const CProgram &program, const CStartFinder &finder, const CFoldedProgram *folded)
     : m_program(&program),
+      m_folded(folded),
       m_instCount(program.Size()),
       m_startInst(program.Start()),
       m_finder(&finder),
@@ -28,8 +29,9 @@ CExistenceDfa::CExistenceDfa(const CProgram &program, const CStartFinder &finder
 
 CExistenceDfa::~CExistenceDfa() noexcept(false) {}
 
-CExistenceDfa *CExistenceDfa::Create(const CProgram &program, const CStartFinder &finder) {
-    CExistenceDfa *dfa = New<CExistenceDfa>(program, finder);
+CExistenceDfa *CExistenceDfa::Create(const CProgram &program, const CStartFinder &finder,
+                                     const CFoldedProgram *folded) {
+    CExistenceDfa *dfa = New<CExistenceDfa>(program, finder, folded);
     try {
         dfa->BuildPositions();
         if (!dfa->BuildClasses() || !dfa->BuildAccepts()) {
@@ -87,38 +89,51 @@ bool CExistenceDfa::BuildClasses() {
     // all characters or none: the edges of what each one takes, 1 (character
     // 0 is a text's end, never one of its characters), line feed, which '.'
     // refuses, and 256, where the low table ends. An interval is a class.
+    // Under Ignore Case the intervals cut the folds of the characters (a
+    // character may fold to 0), and line feed, which '.' refuses whatever
+    // it folds to, is a class of its own.
     const CProgram &program = *m_program;
+    const CFoldedProgram *folded = m_folded;
     GrowArray<uint32_t> cuts;
     auto edges = [&cuts](uint32_t first, uint32_t last) {
         cuts.Push(first);
         cuts.Push(last + 1);
     };
-    edges(1, 255);
-    edges(u'\n', u'\n');
+    auto edge = [&](char16_t c) { edges(folded ? caseFold(c) : c, folded ? caseFold(c) : c); };
+    const uint32_t lowest = folded ? 0 : 1;
+    edges(lowest, 255);
+    if (!folded)
+        edges(u'\n', u'\n');
     for (uint32_t i = 1; i < m_instCount; ++i) {
         const Inst &inst = program[i];
         switch (inst.op) {
         case Op::Char:
-            edges(inst.arg, inst.arg);
+            if (inst.arg)
+                edge(char16_t(inst.arg));
             break;
         case Op::Lits:
             for (uint32_t k = 0; k < inst.arg; ++k)
-                edges(program.Literal(inst.alt)[k], program.Literal(inst.alt)[k]);
+                edge(program.Literal(inst.alt)[k]);
             break;
         case Op::Set:
         case Op::NotSet:
-            program.Set(inst.alt).ForEachRange(program.Ranges(), edges);
+            if (folded)
+                folded->Set(inst.alt).ForEachRange(folded->Ranges(), edges);
+            else
+                program.Set(inst.alt).ForEachRange(program.Ranges(), edges);
             break;
         default:
             break;
         }
     }
     std::sort(cuts.Data(), cuts.Data() + cuts.Size());
-    uint32_t previous = 0;  // no interval starts at 0
+    bool started = false;
+    uint32_t previous = 0;
     for (size_t i = 0; i < cuts.Size(); ++i) {
         uint32_t first = cuts[i];
-        if (first == previous || first == 0 || first > 0xFFFF)
+        if ((started && first == previous) || first < lowest || first > 0xFFFF)
             continue;
+        started = true;
         previous = first;
         if (m_classCount == kMaxClasses)
             return false;
@@ -132,10 +147,16 @@ bool CExistenceDfa::BuildClasses() {
     // The low table: each character's class is that of the last interval
     // starting at or before it.
     uint32_t cls = 0;
-    for (uint32_t c = 1; c < 256; ++c) {
+    for (uint32_t c = lowest; c < 256; ++c) {
         while (cls + 1 < m_classCount && m_classStart[cls + 1] <= c)
             ++cls;
         m_lowClass[c] = static_cast<uint16_t>(cls);
+    }
+    if (folded) {
+        if (m_classCount == kMaxClasses)
+            return false;
+        m_newlineClass = m_classCount++;
+        m_classStart.Push(caseFold(u'\n'));
     }
     return true;
 }
@@ -167,10 +188,19 @@ bool CExistenceDfa::BuildAccepts() {
         uint32_t *bits = accepts + p * m_acceptWords;
         uint32_t index = m_positionInst[p];
         const Inst &inst = program[index];
+        const uint32_t k = static_cast<uint32_t>(p - m_firstPosition[index]);
         for (uint32_t cls = 0; cls < m_classCount; ++cls) {
+            // Under Ignore Case the class holds the characters of a fold.
             char16_t c = m_classStart[cls];
-            bool takes = inst.op == Op::Lits ? program.Literal(inst.alt)[p - m_firstPosition[index]] == c
-                                             : program.Takes(inst, c);
+            bool takes;
+            if (!m_folded)
+                takes = inst.op == Op::Lits ? program.Literal(inst.alt)[k] == c : program.Takes(inst, c);
+            else if (inst.op == Op::Lits)
+                takes = m_folded->LiteralFold(inst, k) == c;
+            else if (inst.op == Op::Any)
+                takes = cls != m_newlineClass;
+            else
+                takes = m_folded->TakesFold(inst, c);
             if (takes)
                 bits[cls / 32] |= 1u << (cls % 32);
         }

@@ -17,16 +17,17 @@
 // transitions are cached across runs, up to a fixed number of states; once
 // that is reached the DFA declines and the other engines answer. A run
 // also declines once building states has cost more than the budget granted
-// so far, which grows with the texts run. Comparisons are exact: the DFA
-// is used only without Ignore Case, so the host's foldcase sees the same
-// calls as without it.
+// so far, which grows with the texts run. Under Ignore Case a DFA of its
+// own compares through the remembered fold: its classes cut the folds.
 #ifndef REGEXP_MATCH_EXISTENCE_DFA_H
 #define REGEXP_MATCH_EXISTENCE_DFA_H
 
 #include <cstddef>
 #include <cstdint>
 
+#include "match/folded_program.h"
 #include "match/program.h"
+#include "util/case_fold.h"
 #include "match/start_finder.h"
 #include "util/grow_array.h"
 
@@ -35,11 +36,12 @@ public:
     enum Answer { NO_MATCH = 0, MATCH = 1, DECLINED = 2 };
 
     // The DFA of a program, or null when its character classes or positions
-    // would be too many. program and finder must outlive the DFA; its idle
-    // state skips to finder's candidates.
-    static CExistenceDfa *Create(const CProgram &program, const CStartFinder &finder);
+    // would be too many; under Ignore Case when folded is not null. program,
+    // finder and folded must outlive the DFA; its idle state skips to
+    // finder's candidates.
+    static CExistenceDfa *Create(const CProgram &program, const CStartFinder &finder, const CFoldedProgram *folded);
 
-    CExistenceDfa(const CProgram &program, const CStartFinder &finder);
+    CExistenceDfa(const CProgram &program, const CStartFinder &finder, const CFoldedProgram *folded);
 
     // The rows of the start and idle states, made at the first run.
     void MakeStartStates();
@@ -98,7 +100,14 @@ private:
     bool BuildClasses();
     // False when the acceptance bits would pass kMaxAcceptWords.
     bool BuildAccepts();
-    uint32_t ClassOf(char16_t c) const { return c < 256 ? m_lowClass[c] : HighClassOf(c); }
+    uint32_t ClassOf(char16_t c) const {
+        if (m_folded) {
+            if (c == u'\n')
+                return m_newlineClass;
+            c = caseFold(c);
+        }
+        return c < 256 ? m_lowClass[c] : HighClassOf(c);
+    }
     uint32_t HighClassOf(char16_t c) const;
     void AddPosition(uint32_t position);
 
@@ -119,6 +128,8 @@ private:
     bool AcceptsAtEnd(int32_t row);
 
     const CProgram *m_program;
+    const CFoldedProgram *m_folded;  // null: exact comparisons
+    uint32_t m_newlineClass = UINT32_MAX;  // under Ignore Case only
     uint32_t m_instCount;
     uint32_t m_startInst;
     uint32_t m_classCount = 0;

@@ -31,17 +31,21 @@ public:
 
     // Whether a one-character instruction takes c under Ignore Case.
     bool Takes(const Inst &inst, char16_t c) const {
+        return inst.op == Op::Any ? c != u'\n' : TakesFold(inst, caseFold(c));
+    }
+    // Whether a one-character instruction other than '.' takes the
+    // characters whose fold is folded.
+    bool TakesFold(const Inst &inst, char16_t folded) const {
         switch (inst.op) {
-        case Op::Any: return c != u'\n';
-        case Op::Char: return inst.arg != 0 && caseFold(c) == caseFold(char16_t(inst.arg));
-        case Op::Set: return m_sets[inst.alt].Contains(caseFold(c), m_ranges.Data());
-        default: return !m_sets[inst.alt].Contains(caseFold(c), m_ranges.Data());  // NotSet
+        case Op::Char: return inst.arg != 0 && folded == caseFold(char16_t(inst.arg));
+        case Op::Set: return m_sets[inst.alt].Contains(folded, m_ranges.Data());
+        default: return !m_sets[inst.alt].Contains(folded, m_ranges.Data());  // NotSet
         }
     }
+    // The fold of character k of inst's literal run.
+    char16_t LiteralFold(const Inst &inst, uint32_t k) const { return m_literals[m_literalStart[inst.alt] + k]; }
     const CharSet &Set(uint32_t set) const { return m_sets[set]; }
     const CharRange *Ranges() const { return m_ranges.Data(); }
-    // The fold of the first character of inst's literal run.
-    char16_t FirstOfLiteral(const Inst &inst) const { return m_literals[m_literalStart[inst.alt]]; }
     // Whether the literal run of inst stands at text under Ignore Case.
     bool LiteralAt(const Inst &inst, const char16_t *text) const {
         const char16_t *folded = m_literals.Data() + m_literalStart[inst.alt];

@@ -10,6 +10,7 @@ Engine lastEngine = Engine::AUTOMATIC;
 
 CRunCache::~CRunCache() noexcept(false) {
     Delete(dfa);
+    Delete(foldedDfa);
     CMatcher::ReleaseKept(*this);
 }
 
@@ -17,6 +18,10 @@ void CRunCache::UpdateFolded() {
     if (foldedGeneration == caseFold.Generation())
         return;
     foldedGeneration = 0;
+    CExistenceDfa *stale = foldedDfa;
+    foldedDfa = nullptr;
+    foldedDfaTried = false;
+    Delete(stale);
     folded.Update(program);
     foldedFinderRanges.Clear();
     foldedFinder.Plan(program, &folded, foldedFinderRanges);

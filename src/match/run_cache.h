@@ -34,10 +34,13 @@ struct CRunCache {
     CStartFinder finder;
     GrowArray<CharRange> finderRanges;  // the finder's set's ranges above 255
     // For runs under Ignore Case, brought up to the session's generation
-    // by UpdateFolded: the folded sets and literals, and the start finder.
+    // by UpdateFolded: the folded sets and literals, the start finder, and
+    // the DFA (made at the first run that can use it).
     CFoldedProgram folded;
     CStartFinder foldedFinder;
     GrowArray<CharRange> foldedFinderRanges;
+    CExistenceDfa *foldedDfa = nullptr;
+    bool foldedDfaTried = false;
     uint32_t foldedGeneration = 0;
     CBacktracker backtracker;
     GrowArray<uint32_t> slots;  // 2 * (groups + 1)
