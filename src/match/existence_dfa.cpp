@@ -25,7 +25,21 @@ CExistenceDfa::CExistenceDfa(const CProgram &program, const CStartFinder &finder
       m_instCount(program.Size()),
       m_startInst(program.Start()),
       m_finder(&finder),
-      m_searchInst(program.SearchFork()) {}
+      m_searchInst(program.SearchFork()) {
+    for (int32_t &at : m_foldedBlockAt)
+        at = -1;
+}
+
+int32_t CExistenceDfa::FillFoldedBlock(uint32_t block) {
+    const int32_t at = static_cast<int32_t>(m_foldedClasses.Size());
+    uint16_t *classes = m_foldedClasses.Extend(256);
+    for (uint32_t i = 0; i < 256; ++i) {
+        char16_t c = static_cast<char16_t>(block * 256 + i);
+        classes[i] = static_cast<uint16_t>(c == u'\n' ? m_newlineClass : IntervalOf(caseFold(c)));
+    }
+    m_foldedBlockAt[block] = at;
+    return at;
+}
 
 CExistenceDfa::~CExistenceDfa() noexcept(false) {}
 

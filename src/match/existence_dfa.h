@@ -100,14 +100,18 @@ private:
     bool BuildClasses();
     // False when the acceptance bits would pass kMaxAcceptWords.
     bool BuildAccepts();
-    uint32_t ClassOf(char16_t c) const {
-        if (m_folded) {
-            if (c == u'\n')
-                return m_newlineClass;
-            c = caseFold(c);
-        }
-        return c < 256 ? m_lowClass[c] : HighClassOf(c);
+    // Under Ignore Case the class of each character of a block of 256 is
+    // found through the fold once, at the first character of the block.
+    uint32_t ClassOf(char16_t c) {
+        if (!m_folded)
+            return IntervalOf(c);
+        int32_t at = m_foldedBlockAt[c / 256];
+        if (at < 0)
+            at = FillFoldedBlock(c / 256);
+        return m_foldedClasses[size_t(at) + c % 256];
     }
+    uint32_t IntervalOf(char16_t c) const { return c < 256 ? m_lowClass[c] : HighClassOf(c); }
+    int32_t FillFoldedBlock(uint32_t block);
     uint32_t HighClassOf(char16_t c) const;
     void AddPosition(uint32_t position);
 
@@ -130,6 +134,10 @@ private:
     const CProgram *m_program;
     const CFoldedProgram *m_folded;  // null: exact comparisons
     uint32_t m_newlineClass = UINT32_MAX;  // under Ignore Case only
+    // Under Ignore Case: the classes of the characters of each block of 256
+    // (its offset in m_foldedClasses, -1 until filled).
+    int32_t m_foldedBlockAt[256];
+    GrowArray<uint16_t> m_foldedClasses;
     uint32_t m_instCount;
     uint32_t m_startInst;
     uint32_t m_classCount = 0;
