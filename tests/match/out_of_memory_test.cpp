@@ -66,35 +66,43 @@ TEST_P(OutOfMemory, AFailedMatchLeavesTheHandleNotMatched) {
 }
 
 // A handle's first match builds what later runs reuse (the program, the
-// visit set and stacks of each engine): a failure at any of its blocks
-// leaves nothing behind, and the next run builds it all again.
+// visit set and stacks of each engine, under Ignore Case the session's fold
+// blocks and the handle's folded sets, finder and DFA): a failure at any of
+// its blocks leaves nothing behind, and the next run builds it all again.
 TEST_P(OutOfMemory, AFailedFirstMatchLeavesNothingBehind) {
     const MemoryCase &c = GetParam();
-    for (Engine engine : host::kEngines) {
-        SCOPED_TRACE(host::EngineName(engine));
-        host::ForcedEngine forced(engine);
-        const size_t before = host.LiveBlocks();
-        long calls;
-        {
-            host::PatternPtr pattern(RE_NewPattern(W(c.pattern).c_str()));
-            ASSERT_TRUE(pattern);
-            host.mallocCalls = 0;
-            ASSERT_EQ(RE_Match(pattern.get(), W(c.text).c_str()), REE_MATCH);
-            calls = host.mallocCalls;
-        }
-        for (long n = 1; n <= calls; ++n) {
-            SCOPED_TRACE(n);
+    for (const bool ignoreCase : {false, true}) {
+        for (Engine engine : host::kEngines) {
+            SCOPED_TRACE(std::string(host::EngineName(engine)) + (ignoreCase ? ", Ignore Case" : ""));
+            host::ForcedEngine forced(engine);
+            RE_SetOptions(ignoreCase ? RE_OPT_IGNORECASE : 0);
+            ReopenSession();  // nothing remembered of foldcase yet
+            const size_t before = host.LiveBlocks();
+            long calls;
             {
                 host::PatternPtr pattern(RE_NewPattern(W(c.pattern).c_str()));
                 ASSERT_TRUE(pattern);
-                host.mallocFault.FailAt(n);
-                EXPECT_EQ(RE_Match(pattern.get(), W(c.text).c_str()), REE_NOMEMORY);
-                host.mallocFault.Disarm();
-                MatchAndReplace(pattern.get());
+                host.mallocCalls = 0;
+                ASSERT_EQ(RE_Match(pattern.get(), W(c.text).c_str()), REE_MATCH);
+                calls = host.mallocCalls;
             }
-            EXPECT_EQ(host.LiveBlocks(), before);
+            for (long n = 1; n <= calls; ++n) {
+                SCOPED_TRACE(n);
+                ReopenSession();
+                {
+                    host::PatternPtr pattern(RE_NewPattern(W(c.pattern).c_str()));
+                    ASSERT_TRUE(pattern);
+                    host.mallocFault.FailAt(n);
+                    EXPECT_EQ(RE_Match(pattern.get(), W(c.text).c_str()), REE_NOMEMORY);
+                    host.mallocFault.Disarm();
+                    MatchAndReplace(pattern.get());
+                }
+                ReopenSession();
+                EXPECT_EQ(host.LiveBlocks(), before);
+            }
         }
     }
+    RE_SetOptions(0);
 }
 
 TEST_P(OutOfMemory, AFailedReplacementKeepsTheMatch) {
