@@ -125,15 +125,11 @@ public:
     int OwnLength() const override { return m_length; }
 };
 
-// A set of member characters. The members below 256 are also kept as a
-// bitmap, so that the exact search (as wcschr, which finds the string's NUL
-// for character 0) takes one step for them.
+// A set of member characters, as its string; the match engines test
+// membership through the program's sets (match/program.h).
 class CSetNode : public CStringNode {
 public:
-    uint8_t m_lowPage[32];
-
-    CSetNode(NodeClass cls, char16_t *members);
-    bool Contains(char16_t c) const;
+    CSetNode(NodeClass cls, char16_t *members) : CStringNode(cls, members) {}
 };
 
 class CInclSetNode : public CSetNode {

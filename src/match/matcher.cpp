@@ -47,6 +47,12 @@ void CMatcher::Start(const CAutomaton &automaton, CRunCache &cache, const char16
     Push(first);
 }
 
+bool CMatcher::SetTakes(const CNode &node, char16_t c, bool ignoreCase) const {
+    const CProgram &program = m_cache->program;
+    const Inst &inst = program[program.InstOfNode(node.m_index)];
+    return ignoreCase ? m_cache->folded.Takes(inst, c) : program.Takes(inst, c);
+}
+
 CState *CMatcher::NewState() {
     CState *state = static_cast<CState *>(MemAlloc(sizeof(CState)));
     try {

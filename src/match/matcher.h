@@ -76,6 +76,10 @@ public:
     }
     // Destroys m_curState.
     void Refuse() { Destroy(m_curState); }
+    // Whether the set or negated set of node takes c: through the program's
+    // set, or under Ignore Case its folded set, in constant time however
+    // long the member string.
+    bool SetTakes(const CNode &node, char16_t c, bool ignoreCase) const;
 
     // Unlinks the state; its block waits on the free list.
     void Destroy(CState *state) {

@@ -2,8 +2,9 @@
 // past the characters it consumes (the state rests in the list until the run
 // reaches its new position), pass it on at the same position (pushed back on
 // the stack), or refuse it (destroyed). Ignore Case is read from the options
-// word at every comparison: a fallback for characters and literals, the only
-// search for sets.
+// word at every comparison: a fallback for characters and literals; sets are
+// tested through the program's sets (match/program.h), folded under Ignore
+// Case.
 #include "automaton/nodes.h"
 #include "match/matcher.h"
 #include "util/diagnostics.h"
@@ -32,22 +33,6 @@ int FoldCompare(const char16_t *text, const char16_t *literal, size_t n) {
             return 0;
     }
     return 0;
-}
-
-// The first member of set that folds to the same value as c. The set's
-// terminating NUL is no member.
-const char16_t *FoldFind(const char16_t *set, char16_t c) {
-    char16_t folded = Fold(c);
-    for (; *set; ++set)
-        if (Fold(*set) == folded)
-            return set;
-    return nullptr;
-}
-
-bool InSet(const CSetNode &set, char16_t c) {
-    if (IgnoringCase())
-        return FoldFind(set.m_pStr, c) != nullptr;
-    return set.Contains(c);
 }
 
 void MoveOn(CMatcher &matcher, const CNode &node, int32_t count) {
@@ -101,12 +86,13 @@ void CLitsNode::DoMatch(CMatcher &matcher) {
     Consume(matcher, *this, matched, static_cast<int32_t>(n));
 }
 
+// The program's instruction of a negated set takes what the set lacks.
 void CInclSetNode::DoMatch(CMatcher &matcher) {
-    Consume(matcher, *this, InSet(*this, *matcher.m_pos), 1);
+    Consume(matcher, *this, matcher.SetTakes(*this, *matcher.m_pos, IgnoringCase()), 1);
 }
 
 void CExclSetNode::DoMatch(CMatcher &matcher) {
-    Consume(matcher, *this, !InSet(*this, *matcher.m_pos), 1);
+    Consume(matcher, *this, matcher.SetTakes(*this, *matcher.m_pos, IgnoringCase()), 1);
 }
 
 void CBolNode::DoMatch(CMatcher &matcher) {

@@ -75,8 +75,7 @@ void CProgram::Lower(const CAutomaton &automaton) {
     m_groups = automaton.m_ct_parens;
 
     // Number the reachable nodes in depth-first order, next before alt.
-    GrowArray<uint32_t> number;  // by table index; 0: not reached
-    uint32_t *numbers = number.Extend(size_t(nodes.GetCount()) + 1);
+    uint32_t *numbers = m_instOfNode.Extend(size_t(nodes.GetCount()) + 1);  // 0: not reached
     for (uint32_t i = 0; i <= nodes.GetCount(); ++i)
         numbers[i] = 0;
     GrowArray<const CNode *> order;  // by instruction

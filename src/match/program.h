@@ -60,6 +60,9 @@ public:
     int32_t Groups() const { return m_groups; }
 
     uint32_t MarkSlot(uint32_t i) const { return m_markSlot[i]; }
+    // The instruction of the node with table index nodeIndex, 0 for a node
+    // the start does not reach.
+    uint32_t InstOfNode(int32_t nodeIndex) const { return m_instOfNode[size_t(nodeIndex)]; }
     // For a greedy loop: the consuming instruction that its way out reaches
     // first, past group marks only, or 0. An exit whose next character the
     // guard refuses fails at once.
@@ -93,6 +96,7 @@ private:
     void AssignMarks();
 
     GrowArray<Inst> m_insts;
+    GrowArray<uint32_t> m_instOfNode;
     GrowArray<uint32_t> m_markSlot;
     GrowArray<uint32_t> m_exitGuard;
     uint32_t m_markCount = 0;
