@@ -40,13 +40,19 @@ void SkipToCandidate(CMatcher &matcher, const CAutomaton &automaton, const CStar
     matcher.m_pos = p;
 }
 
-// False when the text lacks the automaton's required character, so that no
-// run can match.
-bool HoldsRequiredChar(const CRunCache &cache, const char16_t *text, size_t length) {
-    if (cache.requiredChar == kNoRequiredChar)
-        return true;
+// False when the text lacks the automaton's required character (under
+// Ignore Case, each character that folds like it), so that no run can match.
+bool HoldsRequiredChar(const CRunCache &cache, const char16_t *text, size_t length, bool exact) {
     const char16_t *end = text + length;
-    return WStrFind(text, end, static_cast<char16_t>(cache.requiredChar)) != end;
+    if (exact)
+        return cache.requiredChar == kNoRequiredChar ||
+               WStrFind(text, end, static_cast<char16_t>(cache.requiredChar)) != end;
+    if (!cache.screensFoldedRequired)
+        return true;
+    for (uint32_t i = 0; i < cache.foldedRequiredCount; ++i)
+        if (WStrFind(text, end, cache.foldedRequired[i]) != end)
+            return true;
+    return false;
 }
 
 Outcome Run(CMatcher &matcher, const CAutomaton &automaton, const CStartFinder &finder) {
@@ -166,7 +172,7 @@ bool Search(CAutomaton &automaton, CRunCache &cache, const char16_t *text, size_
     if (!exact)
         cache.UpdateFolded();
     // A text without the required character is answered before it is copied.
-    if (screening && exact && !HoldsRequiredChar(cache, text, length))
+    if (screening && !HoldsRequiredChar(cache, text, length, exact))
         return false;
     // The DFA reads the host's text, so that a text without a match is never
     // copied. Where the DFA saw no attempt under way, the engines may begin

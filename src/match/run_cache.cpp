@@ -25,6 +25,14 @@ void CRunCache::UpdateFolded() {
     folded.Update(program);
     foldedFinderRanges.Clear();
     foldedFinder.Plan(program, &folded, foldedFinderRanges);
+    screensFoldedRequired = false;
+    if (requiredChar != kNoRequiredChar) {
+        CCaseFold::Preimage required = caseFold.PreimageOf(char16_t(requiredChar));
+        screensFoldedRequired = required.count <= 2;
+        foldedRequiredCount = required.count;
+        foldedRequired[0] = required.chars[0];
+        foldedRequired[1] = required.chars[1];
+    }
     foldedGeneration = caseFold.Generation();
 }
 

@@ -41,6 +41,11 @@ struct CRunCache {
     GrowArray<CharRange> foldedFinderRanges;
     CExistenceDfa *foldedDfa = nullptr;
     bool foldedDfaTried = false;
+    // The characters that fold like the required character, when at most
+    // two do (both cases of a letter): a text holding neither cannot match.
+    char16_t foldedRequired[2] = {0, 0};
+    uint32_t foldedRequiredCount = 0;
+    bool screensFoldedRequired = false;
     uint32_t foldedGeneration = 0;
     CBacktracker backtracker;
     GrowArray<uint32_t> slots;  // 2 * (groups + 1)

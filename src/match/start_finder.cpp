@@ -69,22 +69,6 @@ bool GatherFirstChars(const CProgram &program, const CFoldedProgram *folded, CCh
     return true;
 }
 
-// The characters (up to three) that fold to the same value as c; count is
-// how many there are in all.
-struct Preimage {
-    char16_t chars[3];
-    uint32_t count;
-};
-
-Preimage PreimageOf(char16_t c) {
-    Preimage found = {{0, 0, 0}, 0};
-    const char16_t folded = caseFold(c);
-    for (uint32_t d = 1; d <= 0xFFFF; ++d)
-        if (caseFold(char16_t(d)) == folded && found.count++ < 3)
-            found.chars[found.count - 1] = char16_t(d);
-    return found;
-}
-
 }  // namespace
 
 void CStartFinder::Plan(const CProgram &program, const CFoldedProgram *folded, GrowArray<CharRange> &pool) {
@@ -99,8 +83,8 @@ void CStartFinder::Plan(const CProgram &program, const CFoldedProgram *folded, G
             return FindLiteral(last, literal[0], literal[0], literal[last], literal[last]);
         // Under Ignore Case: the characters that fold like the first and the
         // last, when there are at most two of each (both cases of a letter).
-        Preimage first = PreimageOf(literal[0]);
-        Preimage tail = PreimageOf(literal[last]);
+        CCaseFold::Preimage first = caseFold.PreimageOf(literal[0]);
+        CCaseFold::Preimage tail = caseFold.PreimageOf(literal[last]);
         if (first.count <= 2 && tail.count <= 2)
             return FindLiteral(last, first.chars[0], first.chars[first.count > 1], tail.chars[0],
                                tail.chars[tail.count > 1]);

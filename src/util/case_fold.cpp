@@ -19,6 +19,15 @@ const char16_t *CCaseFold::FillBlock(uint32_t index) {
     return block;
 }
 
+CCaseFold::Preimage CCaseFold::PreimageOf(char16_t c) {
+    Preimage found = {{0, 0, 0}, 0};
+    const char16_t folded = (*this)(c);
+    for (uint32_t d = 1; d <= 0xFFFF; ++d)
+        if ((*this)(char16_t(d)) == folded && found.count++ < 3)
+            found.chars[found.count - 1] = char16_t(d);
+    return found;
+}
+
 void CCaseFold::Release() {
     ++m_generation;
     for (char16_t *&block : m_blocks) {
