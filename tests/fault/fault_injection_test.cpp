@@ -124,10 +124,20 @@ protected:
         return hit;
     }
 
+    // The call after call at which to put the fault. foldcase is asked for
+    // a block of 256 characters at once (up to all 65536 in a session):
+    // past the first four blocks, the fault goes to the last and the first
+    // call of each block only, where a fill ends and the next begins.
+    long NextCall(long call) const {
+        if (fault != Fault::FoldcaseThrows || call < 4 * 256)
+            return call + 1;
+        return call % 256 == 0 ? call + 1 : call + 255;
+    }
+
     void EachStepEachCall(const Session &session) {
         const size_t steps = session().size();
         for (size_t step = 0; step < steps && !HasFailure(); ++step) {
-            for (long call = 1; !HasFailure(); ++call) {
+            for (long call = 1; !HasFailure(); call = NextCall(call)) {
                 SCOPED_TRACE("fault in step " + std::to_string(step) + " at call " + std::to_string(call));
                 if (!Run(session, step, call)) break;
             }
