@@ -143,7 +143,7 @@ bool RunBreadthFirst(CAutomaton &automaton, CRunCache &cache, size_t length, siz
     lastEngine = Engine::BREADTH_FIRST;
     CMatcher matcher;
     try {
-        matcher.Start(automaton, cache, automaton.m_pText, length, from);
+        matcher.Start(automaton, cache, automaton.m_pText, length, from, !exact);
         if (Run(matcher, automaton, exact ? cache.finder : cache.foldedFinder) == NOT_ACCEPTED) {
             matcher.Clear();
             return false;

@@ -37,7 +37,7 @@ public:
     // characters whose fold is folded.
     bool TakesFold(const Inst &inst, char16_t folded) const {
         switch (inst.op) {
-        case Op::Char: return inst.arg != 0 && folded == caseFold(char16_t(inst.arg));
+        case Op::Char: return inst.arg != 0 && folded == caseFold(char16_t(inst.arg));  // 0 takes nothing
         case Op::Set: return m_sets[inst.alt].Contains(folded, m_ranges.Data());
         default: return !m_sets[inst.alt].Contains(folded, m_ranges.Data());  // NotSet
         }

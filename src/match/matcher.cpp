@@ -9,7 +9,8 @@
 #include "util/wstr.h"
 
 void CMatcher::Start(const CAutomaton &automaton, CRunCache &cache, const char16_t *text, size_t length,
-                     size_t start) {
+                     size_t start, bool ignoreCase) {
+    m_ignoreCase = ignoreCase;
     m_text = text;
     m_pos = text + start;
     m_len = length;
@@ -47,10 +48,13 @@ void CMatcher::Start(const CAutomaton &automaton, CRunCache &cache, const char16
     Push(first);
 }
 
-bool CMatcher::SetTakes(const CNode &node, char16_t c, bool ignoreCase) const {
+bool CMatcher::Takes(const CNode &node) const {
     const CProgram &program = m_cache->program;
     const Inst &inst = program[program.InstOfNode(node.m_index)];
-    return ignoreCase ? m_cache->folded.Takes(inst, c) : program.Takes(inst, c);
+    if (inst.op == Op::Lits)
+        return m_ignoreCase ? m_cache->folded.LiteralAt(inst, m_pos)
+                            : std::memcmp(m_pos, program.Literal(inst.alt), inst.arg * sizeof(char16_t)) == 0;
+    return m_ignoreCase ? m_cache->folded.Takes(inst, *m_pos) : program.Takes(inst, *m_pos);
 }
 
 CState *CMatcher::NewState() {

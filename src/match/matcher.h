@@ -42,7 +42,8 @@ public:
     // automaton's own copy): the initial state on the start node at
     // position start, alone on the stack. The work block and the spare
     // states come from cache.
-    void Start(const CAutomaton &automaton, CRunCache &cache, const char16_t *text, size_t length, size_t start);
+    void Start(const CAutomaton &automaton, CRunCache &cache, const char16_t *text, size_t length, size_t start,
+               bool ignoreCase);
     // Ends the run: the states and the work block go back to the cache.
     void Clear();
     // Frees what the runs left in cache.
@@ -76,10 +77,11 @@ public:
     }
     // Destroys m_curState.
     void Refuse() { Destroy(m_curState); }
-    // Whether the set or negated set of node takes c: through the program's
-    // set, or under Ignore Case its folded set, in constant time however
-    // long the member string.
-    bool SetTakes(const CNode &node, char16_t c, bool ignoreCase) const;
+    // Whether the consuming node takes the characters at m_pos, compared as
+    // its instruction in the program does: exactly, or under Ignore Case
+    // through the folded sets and literals (a set test in constant time
+    // however long the member string).
+    bool Takes(const CNode &node) const;
 
     // Unlinks the state; its block waits on the free list.
     void Destroy(CState *state) {
@@ -98,6 +100,7 @@ private:
 
     CRunCache *m_cache = nullptr;  // set while a run is set up
     int32_t m_ctParens = 0;
+    bool m_ignoreCase = false;
     CStateStack m_stack = {};
     CState *m_freeStates = nullptr;       // chained through m_nextState
     uint64_t *m_arrivalMarks = nullptr;   // per node index: visit of last arrival
