@@ -39,8 +39,7 @@ public:
     CNode(const CNode &) = delete;
     CNode &operator=(const CNode &) = delete;
 
-    // May release blocks, and so may raise what the host's free throws.
-    virtual ~CNode() noexcept(false) {}
+    virtual ~CNode() {}
     // Writes the common header; each class completes the line.
     virtual void Dump(Dumper dumper) const;
     // One step of the minimum-length walk (min_length.cpp).
@@ -110,7 +109,7 @@ public:
     char16_t *m_pStr;
 
     CStringNode(NodeClass cls, char16_t *str) : CNode(cls), m_pStr(str) {}
-    ~CStringNode() noexcept(false) override;
+    ~CStringNode() override;
     // Writes the value line (the header is the concrete class's).
     void Dump(Dumper dumper) const override;
 };
