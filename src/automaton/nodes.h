@@ -40,7 +40,8 @@ public:
     CNode &operator=(const CNode &) = delete;
 
     virtual ~CNode() {}
-    // Writes the common header; each class completes the line.
+    // Writes the common header and the class's part; a class that prints
+    // a value overrides it and writes the value behind.
     virtual void Dump(Dumper dumper) const;
     // One step of the minimum-length walk (min_length.cpp).
     virtual void MinLengthStep(CMinLengthWalk &walk, MinLengthFrame &frame);
@@ -60,7 +61,6 @@ public:
 class CAnyNode : public CNode {
 public:
     CAnyNode() : CNode(NodeClass::Any) {}
-    void Dump(Dumper dumper) const override;
     void DoMatch(CMatcher &matcher) override;
     int OwnLength() const override { return 1; }
 };
@@ -68,7 +68,6 @@ public:
 class CBolNode : public CNode {
 public:
     CBolNode() : CNode(NodeClass::Bol) {}
-    void Dump(Dumper dumper) const override;
     int IsBol() const override { return 1; }
     void DoMatch(CMatcher &matcher) override;
     int OwnLength() const override { return 0; }
@@ -77,7 +76,6 @@ public:
 class CEolNode : public CNode {
 public:
     CEolNode() : CNode(NodeClass::Eol) {}
-    void Dump(Dumper dumper) const override;
     void DoMatch(CMatcher &matcher) override;
     int OwnLength() const override { return 0; }
 };
@@ -87,7 +85,6 @@ public:
 class CJoinNode : public CNode {
 public:
     CJoinNode() : CNode(NodeClass::Join) {}
-    void Dump(Dumper dumper) const override;
     int IsJoin() const override { return 1; }
     void DoMatch(CMatcher &matcher) override;
     int OwnLength() const override { return 0; }
@@ -110,7 +107,7 @@ public:
 
     CStringNode(NodeClass cls, char16_t *str) : CNode(cls), m_pStr(str) {}
     ~CStringNode() override;
-    // Writes the value line (the header is the concrete class's).
+    // Writes the header and the class's part, then the value line.
     void Dump(Dumper dumper) const override;
 };
 
@@ -119,7 +116,6 @@ public:
     int m_length;  // of m_pStr, measured once: every step compares that many
 
     explicit CLitsNode(char16_t *str);
-    void Dump(Dumper dumper) const override;
     void DoMatch(CMatcher &matcher) override;
     int OwnLength() const override { return m_length; }
 };
@@ -138,7 +134,6 @@ public:
 class CInclSetNode : public CSetNode {
 public:
     explicit CInclSetNode(char16_t *members) : CSetNode(NodeClass::InclSet, members) {}
-    void Dump(Dumper dumper) const override;
     void DoMatch(CMatcher &matcher) override;
     int OwnLength() const override { return 1; }
 };
@@ -146,7 +141,6 @@ public:
 class CExclSetNode : public CSetNode {
 public:
     explicit CExclSetNode(char16_t *members) : CSetNode(NodeClass::ExclSet, members) {}
-    void Dump(Dumper dumper) const override;
     void DoMatch(CMatcher &matcher) override;
     int OwnLength() const override { return 1; }
 };
