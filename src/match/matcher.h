@@ -93,7 +93,7 @@ private:
     CState *NewState();
 
     CRunCache *m_cache = nullptr;  // set while a run is set up
-    int32_t m_ctParens = 0;
+    int32_t m_ct_parens = 0;
     CStateStack m_stack = {};
     CState *m_freeStates = nullptr;       // chained through m_nextState
     uint64_t *m_arrivalMarks = nullptr;   // per node index: visit of last arrival
