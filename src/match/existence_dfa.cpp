@@ -26,22 +26,15 @@ CExistenceDfa::CExistenceDfa(const CProgram &program, const CStartFinder &finder
       m_finder(&finder),
       m_searchInst(program.SearchFork()) {}
 
-CExistenceDfa::~CExistenceDfa() noexcept(false) {}
+CExistenceDfa::~CExistenceDfa() {}
 
 CExistenceDfa *CExistenceDfa::Create(const CProgram &program, const CStartFinder &finder) {
-    CExistenceDfa *dfa = New<CExistenceDfa>(program, finder);
-    try {
-        dfa->BuildPositions();
-        if (!dfa->BuildClasses() || !dfa->BuildAccepts()) {
-            Delete(dfa);
-            return nullptr;
-        }
-        dfa->GrowHash();
-    } catch (...) {
-        Delete(dfa);
-        throw;
-    }
-    return dfa;
+    Owned<CExistenceDfa> dfa(New<CExistenceDfa>(program, finder));
+    dfa->BuildPositions();
+    if (!dfa->BuildClasses() || !dfa->BuildAccepts())
+        return nullptr;
+    dfa->GrowHash();
+    return dfa.Take();
 }
 
 void CExistenceDfa::BuildPositions() {

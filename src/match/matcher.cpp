@@ -48,15 +48,10 @@ void CMatcher::Start(const CAutomaton &automaton, CRunCache &cache, const char16
 }
 
 CState *CMatcher::NewState() {
-    CState *state = static_cast<CState *>(MemAlloc(sizeof(CState)));
-    try {
-        state->m_parens = static_cast<CapturePair *>(MemAlloc(sizeof(CapturePair) * size_t(m_ct_parens)));
-    } catch (...) {
-        MemFree(state);
-        throw;
-    }
+    MemBlock<CState> state(static_cast<CState *>(MemAlloc(sizeof(CState))));
+    state->m_parens = static_cast<CapturePair *>(MemAlloc(sizeof(CapturePair) * size_t(m_ct_parens)));
     state->m_ct_parens = m_ct_parens;
-    return state;
+    return state.Take();
 }
 
 void CMatcher::CutBehind(CState *accepted) {
