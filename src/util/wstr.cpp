@@ -23,7 +23,11 @@ size_t WStrLen(const char16_t *text) {
         ++p;
     }
     const __m128i zero = _mm_setzero_si128();
-    auto nulAt = [zero](const char16_t *block) {
+    auto nulAt = [zero](const char16_t *block)
+#if defined(__GNUC__) || defined(__clang__)
+                     __attribute__((no_sanitize_address))
+#endif
+    {
         return _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_load_si128(reinterpret_cast<const __m128i *>(block)), zero));
     };
     auto length = [text](const char16_t *block, int mask) {
