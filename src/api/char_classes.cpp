@@ -1,5 +1,5 @@
-// The special-character list, the class strings, predefsets and the five
-// setters RE_SetSpecialChars, RE_Set{Word,Digit,Lowercase,Uppercase}Chars.
+// The special-character list, the class strings and the five setters
+// RE_SetSpecialChars, RE_Set{Word,Digit,Lowercase,Uppercase}Chars.
 // Tested in tests/frame, and through later patterns in tests/compile.
 #include "api/char_classes.h"
 
@@ -10,27 +10,33 @@
 
 char16_t specialchars[SC_COUNT + 1] = u"^$\\.[-]*+?(){}|";
 
-const char16_t RE_WHITESPACE[] = u" \t\r\n\v";
-
 namespace {
 
 const char16_t defaultWord[] = u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_";
 const char16_t defaultDigit[] = u"0123456789";
 const char16_t defaultLower[] = u"abcdefghijklmnopqrstuvwxyz";
 const char16_t defaultUpper[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-const char16_t *const whitespace = RE_WHITESPACE;
+
+}  // namespace
+
+const char16_t *wordchars = defaultWord;
+const char16_t *digitchars = defaultDigit;
+const char16_t *lowerchars = defaultLower;
+const char16_t *upperchars = defaultUpper;
+
+namespace {
 
 // One configurable class: its current string and its built-in default.
 struct CharClass {
-    const char16_t *current;
+    const char16_t *&current;
     const char16_t *const builtin;
 };
 
 // In the order in which RE_Close restores them.
-CharClass wordClass = {defaultWord, defaultWord};
-CharClass digitClass = {defaultDigit, defaultDigit};
-CharClass lowerClass = {defaultLower, defaultLower};
-CharClass upperClass = {defaultUpper, defaultUpper};
+CharClass wordClass = {wordchars, defaultWord};
+CharClass digitClass = {digitchars, defaultDigit};
+CharClass lowerClass = {lowerchars, defaultLower};
+CharClass upperClass = {upperchars, defaultUpper};
 
 // Makes replacement the class string, then releases the old one unless it is
 // the built-in default. The class lets go of the old string first, so that a
@@ -60,26 +66,6 @@ REE_RETCODE SetClass(const char *trace, const RE_WCHAR *chars, Work work) {
 }
 
 }  // namespace
-
-const PredefSet predefsets[] = {
-    {u'w', NODE_INCL, &wordClass.current},  {u'W', NODE_EXCL, &wordClass.current},
-    {u'd', NODE_INCL, &digitClass.current}, {u'D', NODE_EXCL, &digitClass.current},
-    {u's', NODE_INCL, &whitespace},         {u'S', NODE_EXCL, &whitespace},
-    {u'l', NODE_INCL, &lowerClass.current}, {u'L', NODE_EXCL, &lowerClass.current},
-    {u'u', NODE_INCL, &upperClass.current}, {u'U', NODE_EXCL, &upperClass.current},
-    {0, NODE_LIT, nullptr},
-};
-
-const PredefSet *FindPredefinedSet(char16_t letter) {
-    for (const PredefSet *row = predefsets; row->letter; ++row)
-        if (static_cast<char16_t>(row->letter) == letter)
-            return row;
-    return nullptr;
-}
-
-bool IsSpecial(char16_t c) {
-    return c != 0 && WStrChr(specialchars, c) != nullptr;
-}
 
 void RestoreDefaultClasses() {
     Restore(wordClass);

@@ -1,55 +1,10 @@
-// The configurable syntax: the fifteen special characters by role, the four
-// class strings (word, digit, lowercase, uppercase) and the fixed
-// whitespace class, and the table from escape letter to class. A class
+// The host's configuration of the syntax: the special-character list and the
+// four class strings that the compiler reads (compile/syntax.h). A class
 // string is its built-in default (never released) or a library-owned copy.
 #ifndef REGEXP_API_CHAR_CLASSES_H
 #define REGEXP_API_CHAR_CLASSES_H
 
-#include <cstdint>
-
-// Roles of the positions of specialchars.
-enum SpecialRole {
-    SC_BOL = 0,       // ^  start anchor; negates a set right after '['
-    SC_EOL = 1,       // $  end anchor
-    SC_ESCAPE = 2,    // \  escape character
-    SC_ANY = 3,       // .  any character but line feed
-    SC_SETOPEN = 4,   // [
-    SC_RANGE = 5,     // -  range inside a set, ordinary elsewhere
-    SC_SETCLOSE = 6,  // ]  ordinary outside a set
-    SC_STAR = 7,      // *
-    SC_PLUS = 8,      // +
-    SC_QUESTION = 9,  // ?  also the lazy mark
-    SC_OPEN = 10,     // (
-    SC_CLOSE = 11,    // )
-    SC_BOUNDOPEN = 12,   // {
-    SC_BOUNDCLOSE = 13,  // }  ordinary outside bounds
-    SC_ALTERNATE = 14,   // |
-    SC_COUNT = 15
-};
-
-// The special characters, NUL-terminated.
-extern char16_t specialchars[SC_COUNT + 1];
-
-// Token kinds: what an escape yields, and the kind of a predefined set.
-enum TokenKind : uint32_t { NODE_INCL = 0, NODE_EXCL = 1, NODE_LIT = 2 };
-
-// One row of predefsets: escape letter (low 16 bits), kind, members.
-struct PredefSet {
-    uint32_t letter;
-    TokenKind kind;
-    const char16_t *const *set;  // the class string current at lookup time
-};
-
-extern const PredefSet predefsets[];
-
-// The whitespace class: space, tab, CR, LF, VT (no form feed).
-extern const char16_t RE_WHITESPACE[];
-
-// The row for an escape letter, or null when the letter names no class.
-const PredefSet *FindPredefinedSet(char16_t letter);
-
-// True when c stands anywhere in specialchars (0 never does).
-bool IsSpecial(char16_t c);
+#include "compile/syntax.h"
 
 // Puts the four class strings back to their defaults, releasing copies.
 void RestoreDefaultClasses();

@@ -14,8 +14,8 @@ CPattern *AsPattern(RE_PATTERN *pattern) {
 }
 
 // Gives up a compile that met a foreign exception.
-RE_PATTERN *Unexpected(CPattern *pattern) {
-    Delete(pattern);
+RE_PATTERN *Unexpected(Owned<CPattern> &pattern) {
+    pattern.Reset();
     lasterror = REE_INTERNAL;
     LogMessage(RE_LOG_INTERNAL, REE_INTERNAL, "unexpected exception");
     return nullptr;
@@ -26,20 +26,19 @@ RE_PATTERN *Unexpected(CPattern *pattern) {
 // a host free that threw on the way) is logged as unexpected and gives a
 // null handle.
 RE_PATTERN *CompileNewPattern(const char16_t *source) {
-    CPattern *pattern = New<CPattern>();
+    Owned<CPattern> pattern(New<CPattern>());
     try {
         Compile(pattern->m_automaton, source);
         if (callbacks.dump)
             pattern->m_automaton.Dump(callbacks.dump);
     } catch (tagREE_RETCODE) {
-        Delete(pattern);
         throw;
     } catch (...) {
         return Unexpected(pattern);
     }
     if (HostFreeFailed())
         return Unexpected(pattern);
-    return reinterpret_cast<RE_PATTERN *>(pattern);
+    return reinterpret_cast<RE_PATTERN *>(pattern.Take());
 }
 
 }  // namespace

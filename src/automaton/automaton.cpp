@@ -7,7 +7,7 @@
 
 CAutomaton::CAutomaton() : m_options(options) {}
 
-CAutomaton::~CAutomaton() noexcept(false) {
+CAutomaton::~CAutomaton() {
     ReleaseResults();
     // m_nodes is destroyed after this body, with all its nodes.
 }

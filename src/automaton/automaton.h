@@ -33,7 +33,7 @@ public:
 
     // Empty automaton with the current options word; may raise REE_NOMEMORY.
     CAutomaton();
-    ~CAutomaton() noexcept(false);
+    ~CAutomaton();
     CAutomaton(const CAutomaton &) = delete;
     CAutomaton &operator=(const CAutomaton &) = delete;
 

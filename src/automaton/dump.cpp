@@ -1,5 +1,6 @@
 // The automaton dump: a text for people, written piece by piece through the
-// host's printf-style dump callback, one call per piece. Iterative over the
+// host's printf-style dump callback. Every node's line names its class from
+// one table; only the nodes that print a value add to it. Iterative over the
 // table, whatever its size. Tested in tests/automaton and, as golden dumps, tests/compile.
 #include "automaton/automaton.h"
 #include "util/diagnostics.h"
@@ -26,6 +27,20 @@ void DumpChar(Dumper dumper, char16_t c) {
 
 int IndexOf(const CNode *node) {
     return node ? node->m_index : 0;
+}
+
+// The first piece behind the header, indexed by NodeClass: the class name
+// and the line end, and for a character or a fork the start of its value
+// line (a fork's takes the number of its alternate branch).
+const char *const kClassParts[] = {
+    "CAnyNode\n",     "CBolNode\n",      "CEolNode\n",  "CJoinNode\n",
+    "CCharNode\n\tValue: '", "CLitsNode\n",  "CInclSetNode\n", "CExclSetNode\n",
+    "COpenNode\n",    "CCloseNode\n",    "CForkNode\n\tAlternate branch: %02d\t",
+};
+static_assert(sizeof kClassParts / sizeof kClassParts[0] == size_t(NodeClass::Fork) + 1, "a part for every class");
+
+void DumpParenId(Dumper dumper, int16_t id) {
+    dumper("\tParenthesis id.: %d\n", static_cast<int>(id));
 }
 
 const char *ForkTypeName(int32_t type) {
@@ -63,9 +78,15 @@ void CNode::Dump(Dumper dumper) const {
     RE_CHECK(dumper);
     dumper("Node: %02d,  Next: %02d,  Min. Target Length: %d,  Type: ", m_index,
            IndexOf(m_pNext), m_minLen);
+    const char *part = kClassParts[static_cast<size_t>(m_class)];
+    if (m_class == NodeClass::Fork)
+        dumper(part, IndexOf(static_cast<const CForkNode *>(this)->m_pAlt));
+    else
+        dumper(part);
 }
 
 void CStringNode::Dump(Dumper dumper) const {
+    CNode::Dump(dumper);
     if (!m_pStr) {
         dumper("\tValue: (NULL)\n");
         return;
@@ -76,65 +97,23 @@ void CStringNode::Dump(Dumper dumper) const {
     dumper("\"\n");
 }
 
-void CAnyNode::Dump(Dumper dumper) const {
-    CNode::Dump(dumper);
-    dumper("CAnyNode\n");
-}
-
-void CBolNode::Dump(Dumper dumper) const {
-    CNode::Dump(dumper);
-    dumper("CBolNode\n");
-}
-
-void CEolNode::Dump(Dumper dumper) const {
-    CNode::Dump(dumper);
-    dumper("CEolNode\n");
-}
-
-void CJoinNode::Dump(Dumper dumper) const {
-    CNode::Dump(dumper);
-    dumper("CJoinNode\n");
-}
-
 void CCharNode::Dump(Dumper dumper) const {
     CNode::Dump(dumper);
-    dumper("CCharNode\n\tValue: '");
     DumpChar(dumper, m_ch);
     dumper("'\n");
 }
 
-void CLitsNode::Dump(Dumper dumper) const {
-    CNode::Dump(dumper);
-    dumper("CLitsNode\n");
-    CStringNode::Dump(dumper);
-}
-
-void CInclSetNode::Dump(Dumper dumper) const {
-    CNode::Dump(dumper);
-    dumper("CInclSetNode\n");
-    CStringNode::Dump(dumper);
-}
-
-void CExclSetNode::Dump(Dumper dumper) const {
-    CNode::Dump(dumper);
-    dumper("CExclSetNode\n");
-    CStringNode::Dump(dumper);
-}
-
 void COpenNode::Dump(Dumper dumper) const {
     CNode::Dump(dumper);
-    dumper("COpenNode\n");
-    dumper("\tParenthesis id.: %d\n", static_cast<int>(m_parenId));
+    DumpParenId(dumper, m_parenId);
 }
 
 void CCloseNode::Dump(Dumper dumper) const {
     CNode::Dump(dumper);
-    dumper("CCloseNode\n");
-    dumper("\tParenthesis id.: %d\n", static_cast<int>(m_parenId));
+    DumpParenId(dumper, m_parenId);
 }
 
 void CForkNode::Dump(Dumper dumper) const {
     CNode::Dump(dumper);
-    dumper("CForkNode\n\tAlternate branch: %02d\t", IndexOf(m_pAlt));
     dumper("Fork Type: %s\n", ForkTypeName(m_forkType));
 }

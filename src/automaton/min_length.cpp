@@ -3,41 +3,18 @@
 // (hand-built automata, generated patterns, a long chain on a small stack).
 #include "automaton/min_length.h"
 
-#include "util/memory.h"
-
 int32_t CNode::MinTargetLength(int mode) {
     CMinLengthWalk walk(mode);
     return walk.Run(this);
 }
 
 int32_t CMinLengthWalk::Run(CNode *start) {
-    try {
-        Push(start);
-        while (m_depth) {
-            MinLengthFrame &frame = m_frames[m_depth - 1];
-            frame.node->MinLengthStep(*this, frame);
-        }
-    } catch (...) {
-        MemFree(m_frames);
-        m_frames = nullptr;
-        throw;
+    m_frames.Push(MinLengthFrame{start, 0, 0});
+    while (m_frames.Size()) {
+        MinLengthFrame &frame = m_frames[m_frames.Size() - 1];
+        frame.node->MinLengthStep(*this, frame);
     }
-    MemFree(m_frames);
-    m_frames = nullptr;
     return m_result;
-}
-
-void CMinLengthWalk::Push(CNode *node) {
-    if (m_depth == m_capacity) {
-        size_t capacity = m_capacity ? m_capacity * 2 : 64;
-        auto *frames = static_cast<MinLengthFrame *>(MemAlloc(capacity * sizeof(MinLengthFrame)));
-        for (size_t i = 0; i < m_depth; ++i)
-            frames[i] = m_frames[i];
-        MemFree(m_frames);
-        m_frames = frames;
-        m_capacity = capacity;
-    }
-    m_frames[m_depth++] = MinLengthFrame{node, 0, 0};
 }
 
 bool CMinLengthWalk::Descend(MinLengthFrame &frame, int nextStage, CNode *node) {
@@ -46,13 +23,13 @@ bool CMinLengthWalk::Descend(MinLengthFrame &frame, int nextStage, CNode *node) 
         m_result = 0;
         return false;
     }
-    Push(node);
+    m_frames.Push(MinLengthFrame{node, 0, 0});
     return true;
 }
 
 void CMinLengthWalk::Finish(int32_t value) {
     m_result = value;
-    --m_depth;
+    m_frames.Pop();
 }
 
 void CMinLengthWalk::BypassJoins(CNode **link) {

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "automaton/nodes.h"
+#include "util/grow_array.h"
 
 struct MinLengthFrame {
     CNode *node;
@@ -26,8 +27,7 @@ public:
     CMinLengthWalk(const CMinLengthWalk &) = delete;
     CMinLengthWalk &operator=(const CMinLengthWalk &) = delete;
 
-    // Measures start; the frame array goes back to the allocator whatever
-    // happens.
+    // Measures start.
     int32_t Run(CNode *start);
 
     // True in the final pass, which bypasses join nodes.
@@ -48,13 +48,9 @@ public:
     static void BypassJoins(CNode **link);
 
 private:
-    void Push(CNode *node);
-
     int m_mode;
     int32_t m_result = 0;
-    MinLengthFrame *m_frames = nullptr;
-    size_t m_depth = 0;
-    size_t m_capacity = 0;
+    GrowArray<MinLengthFrame> m_frames;  // the open frames, innermost last
 };
 
 #endif

@@ -1,42 +1,33 @@
-// CNodeTable: growth by a fixed step, numbering, destruction; see
-// node_table.h. Tested in tests/automaton (automaton_test.cpp).
+// CNodeTable: growth by doubling, numbering, destruction; see node_table.h.
+// Tested in tests/automaton (automaton_test.cpp).
 #include "automaton/node_table.h"
 
+#include <cstring>
+
 #include "util/diagnostics.h"
-#include "util/memory.h"
 
-CNodeTable::CNodeTable() {
-    m_ppNodes = static_cast<CNode **>(MemAlloc(m_growBy * sizeof(CNode *)));
-    m_capacity = m_growBy;
-}
+CNodeTable::CNodeTable()
+    : m_ppNodes(static_cast<CNode **>(MemAlloc(kFirstCapacity * sizeof(CNode *)))), m_capacity(kFirstCapacity) {}
 
-CNodeTable::~CNodeTable() noexcept(false) {
-    CNode **nodes = m_ppNodes;
+CNodeTable::~CNodeTable() {
     uint32_t count = m_count;
-    m_ppNodes = nullptr;
     m_count = 0;
     m_capacity = 0;
     for (uint32_t i = 0; i < count; ++i)
-        Delete(nodes[i]);
-    MemFree(nodes);
+        Delete(m_ppNodes[i]);
 }
 
 void CNodeTable::Append(CNode *node) {
+    Owned<CNode> appended(node);  // until a slot holds it
     if (m_count >= m_capacity) {
-        CNode **grown;
-        try {
-            grown = static_cast<CNode **>(MemAlloc((m_capacity + m_growBy) * sizeof(CNode *)));
-        } catch (...) {
-            Delete(node);  // it belongs to no table yet
-            throw;
-        }
-        for (uint32_t i = 0; i < m_count; ++i)
-            grown[i] = m_ppNodes[i];
-        MemFree(m_ppNodes);
-        m_ppNodes = grown;
-        m_capacity += m_growBy;
+        // The node cap of the compiler keeps the doubled size far below 2^32.
+        uint32_t capacity = m_capacity * 2;
+        auto *grown = static_cast<CNode **>(MemAlloc(capacity * sizeof(CNode *)));
+        std::memcpy(grown, m_ppNodes.Get(), m_count * sizeof(CNode *));
+        m_ppNodes.Reset(grown);
+        m_capacity = capacity;
     }
-    m_ppNodes[m_count++] = node;
+    m_ppNodes[m_count++] = appended.Take();
     node->m_index = static_cast<int32_t>(m_count);
 }
 

@@ -1,28 +1,31 @@
 // CNodeTable: owns every node of one automaton, in the order appended.
 // Invariant: m_ppNodes[i]->m_index == i + 1 for every stored node. The
-// array starts at 12 slots and grows by 12 at a time. m_pEntry/m_pExit are
-// the compiler's working registers: the fragment it built last.
+// array starts at 12 slots and doubles when full, so appending n nodes
+// copies fewer than 2n pointers. m_pEntry/m_pExit are the compiler's working
+// registers: the fragment it built last.
 #ifndef REGEXP_AUTOMATON_NODE_TABLE_H
 #define REGEXP_AUTOMATON_NODE_TABLE_H
 
 #include <cstdint>
 
 #include "automaton/nodes.h"
+#include "util/memory.h"
 
 class CNodeTable {
 public:
-    CNode **m_ppNodes = nullptr;
+    static constexpr uint32_t kFirstCapacity = 12;
+
+    MemBlock<CNode *> m_ppNodes;
     uint32_t m_count = 0;
     uint32_t m_capacity = 0;
-    uint32_t m_growBy = 12;
     CNode *m_pStart = nullptr;
     CNode *m_pEntry = nullptr;
     CNode *m_pExit = nullptr;
 
     // Allocates the first 12 slots; may raise REE_NOMEMORY.
     CNodeTable();
-    // Destroys every stored node, reachable or not, and the array.
-    ~CNodeTable() noexcept(false);
+    // Destroys every stored node, reachable or not; the array goes after.
+    ~CNodeTable();
     CNodeTable(const CNodeTable &) = delete;
     CNodeTable &operator=(const CNodeTable &) = delete;
 

@@ -5,7 +5,7 @@
 #include "util/memory.h"
 #include "util/wstr.h"
 
-CStringNode::~CStringNode() noexcept(false) {
+CStringNode::~CStringNode() {
     MemFree(m_pStr);
 }
 

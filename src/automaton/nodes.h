@@ -39,9 +39,9 @@ public:
     CNode(const CNode &) = delete;
     CNode &operator=(const CNode &) = delete;
 
-    // May release blocks, and so may raise what the host's free throws.
-    virtual ~CNode() noexcept(false) {}
-    // Writes the common header; each class completes the line.
+    virtual ~CNode() {}
+    // Writes the common header and the class's part; a class that prints
+    // a value overrides it and writes the value behind.
     virtual void Dump(Dumper dumper) const;
     // One step of the minimum-length walk (min_length.cpp).
     virtual void MinLengthStep(CMinLengthWalk &walk, MinLengthFrame &frame);
@@ -61,7 +61,6 @@ public:
 class CAnyNode : public CNode {
 public:
     CAnyNode() : CNode(NodeClass::Any) {}
-    void Dump(Dumper dumper) const override;
     void DoMatch(CMatcher &matcher) override;
     int OwnLength() const override { return 1; }
 };
@@ -69,7 +68,6 @@ public:
 class CBolNode : public CNode {
 public:
     CBolNode() : CNode(NodeClass::Bol) {}
-    void Dump(Dumper dumper) const override;
     int IsBol() const override { return 1; }
     void DoMatch(CMatcher &matcher) override;
     int OwnLength() const override { return 0; }
@@ -78,7 +76,6 @@ public:
 class CEolNode : public CNode {
 public:
     CEolNode() : CNode(NodeClass::Eol) {}
-    void Dump(Dumper dumper) const override;
     void DoMatch(CMatcher &matcher) override;
     int OwnLength() const override { return 0; }
 };
@@ -88,7 +85,6 @@ public:
 class CJoinNode : public CNode {
 public:
     CJoinNode() : CNode(NodeClass::Join) {}
-    void Dump(Dumper dumper) const override;
     int IsJoin() const override { return 1; }
     void DoMatch(CMatcher &matcher) override;
     int OwnLength() const override { return 0; }
@@ -110,8 +106,8 @@ public:
     char16_t *m_pStr;
 
     CStringNode(NodeClass cls, char16_t *str) : CNode(cls), m_pStr(str) {}
-    ~CStringNode() noexcept(false) override;
-    // Writes the value line (the header is the concrete class's).
+    ~CStringNode() override;
+    // Writes the header and the class's part, then the value line.
     void Dump(Dumper dumper) const override;
 };
 
@@ -120,7 +116,6 @@ public:
     int m_length;  // of m_pStr, measured once: every step compares that many
 
     explicit CLitsNode(char16_t *str);
-    void Dump(Dumper dumper) const override;
     void DoMatch(CMatcher &matcher) override;
     int OwnLength() const override { return m_length; }
 };
@@ -135,7 +130,6 @@ public:
 class CInclSetNode : public CSetNode {
 public:
     explicit CInclSetNode(char16_t *members) : CSetNode(NodeClass::InclSet, members) {}
-    void Dump(Dumper dumper) const override;
     void DoMatch(CMatcher &matcher) override;
     int OwnLength() const override { return 1; }
 };
@@ -143,7 +137,6 @@ public:
 class CExclSetNode : public CSetNode {
 public:
     explicit CExclSetNode(char16_t *members) : CSetNode(NodeClass::ExclSet, members) {}
-    void Dump(Dumper dumper) const override;
     void DoMatch(CMatcher &matcher) override;
     int OwnLength() const override { return 1; }
 };

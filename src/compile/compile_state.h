@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "api/char_classes.h"
+#include "compile/syntax.h"
 
 // A point in the pattern together with the groups opened before it.
 struct CompilePosition {

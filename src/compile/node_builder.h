@@ -32,15 +32,11 @@ T *AppendNode(CAutomaton &automaton, bool linked, Args &&...args) {
 // fragment (entry and exit). str goes back if the node cannot be made.
 template <typename T>
 T *AppendStringAtom(CAutomaton &automaton, char16_t *str) {
-    T *node;
-    try {
-        ReserveNodes(automaton, 1);
-        ReserveStringUnits(WStrLen(str));
-        node = New<T>(str);
-    } catch (...) {
-        MemFree(str);
-        throw;
-    }
+    MemBlock<char16_t> string(str);  // until the node holds it
+    ReserveNodes(automaton, 1);
+    ReserveStringUnits(WStrLen(str));
+    T *node = New<T>(str);
+    string.Take();
     automaton.m_nodes.Append(node);
     automaton.m_nodes.SetEntry(node);
     automaton.m_nodes.SetExit(node);

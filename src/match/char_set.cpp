@@ -28,7 +28,7 @@ bool CharSet::ContainsHigh(char16_t c, const CharRange *pool) const {
 }
 
 
-CCharSetBuilder::~CCharSetBuilder() noexcept(false) {
+CCharSetBuilder::~CCharSetBuilder() {
     MemFree(m_bits);
 }
 

@@ -40,7 +40,7 @@ struct CharSet {
 class CCharSetBuilder {
 public:
     CCharSetBuilder() = default;
-    ~CCharSetBuilder() noexcept(false);
+    ~CCharSetBuilder();
     CCharSetBuilder(const CCharSetBuilder &) = delete;
     CCharSetBuilder &operator=(const CCharSetBuilder &) = delete;
 

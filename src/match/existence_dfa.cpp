@@ -41,23 +41,16 @@ int32_t CExistenceDfa::FillFoldedBlock(uint32_t block) {
     return at;
 }
 
-CExistenceDfa::~CExistenceDfa() noexcept(false) {}
+CExistenceDfa::~CExistenceDfa() {}
 
 CExistenceDfa *CExistenceDfa::Create(const CProgram &program, const CStartFinder &finder,
                                      const CFoldedProgram *folded) {
-    CExistenceDfa *dfa = New<CExistenceDfa>(program, finder, folded);
-    try {
-        dfa->BuildPositions();
-        if (!dfa->BuildClasses() || !dfa->BuildAccepts()) {
-            Delete(dfa);
-            return nullptr;
-        }
-        dfa->GrowHash();
-    } catch (...) {
-        Delete(dfa);
-        throw;
-    }
-    return dfa;
+    Owned<CExistenceDfa> dfa(New<CExistenceDfa>(program, finder, folded));
+    dfa->BuildPositions();
+    if (!dfa->BuildClasses() || !dfa->BuildAccepts())
+        return nullptr;
+    dfa->GrowHash();
+    return dfa.Take();
 }
 
 void CExistenceDfa::BuildPositions() {

@@ -45,7 +45,7 @@ public:
 
     // The rows of the start and idle states, made at the first run.
     void MakeStartStates();
-    ~CExistenceDfa() noexcept(false);
+    ~CExistenceDfa();
     CExistenceDfa(const CExistenceDfa &) = delete;
     CExistenceDfa &operator=(const CExistenceDfa &) = delete;
 

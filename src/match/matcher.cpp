@@ -14,7 +14,7 @@ void CMatcher::Start(const CAutomaton &automaton, CRunCache &cache, const char16
     m_text = text;
     m_pos = text + start;
     m_len = length;
-    m_ctParens = automaton.m_ct_parens;
+    m_ct_parens = automaton.m_ct_parens;
     uint32_t nodes = automaton.m_nodes.GetCount();
 
     // Two arrays of nodes + 1 marks (index 0 stands for "no node"), then the
@@ -58,15 +58,10 @@ bool CMatcher::Takes(const CNode &node) const {
 }
 
 CState *CMatcher::NewState() {
-    CState *state = static_cast<CState *>(MemAlloc(sizeof(CState)));
-    try {
-        state->m_parens = static_cast<CapturePair *>(MemAlloc(sizeof(CapturePair) * size_t(m_ctParens)));
-    } catch (...) {
-        MemFree(state);
-        throw;
-    }
-    state->m_ctParens = m_ctParens;
-    return state;
+    MemBlock<CState> state(static_cast<CState *>(MemAlloc(sizeof(CState))));
+    state->m_parens = static_cast<CapturePair *>(MemAlloc(sizeof(CapturePair) * size_t(m_ct_parens)));
+    state->m_ct_parens = m_ct_parens;
+    return state.Take();
 }
 
 void CMatcher::CutBehind(CState *accepted) {

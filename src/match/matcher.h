@@ -99,7 +99,7 @@ private:
     CState *NewState();
 
     CRunCache *m_cache = nullptr;  // set while a run is set up
-    int32_t m_ctParens = 0;
+    int32_t m_ct_parens = 0;
     bool m_ignoreCase = false;
     CStateStack m_stack = {};
     CState *m_freeStates = nullptr;       // chained through m_nextState

@@ -3,7 +3,7 @@
 
 #include "util/memory.h"
 
-CPattern::~CPattern() noexcept(false) {
+CPattern::~CPattern() {
     CRunCache *runCache = m_pRunCache;
     m_pRunCache = nullptr;
     Delete(runCache);

@@ -17,7 +17,7 @@ public:
     // An empty automaton with the current options word; may raise
     // REE_NOMEMORY.
     CPattern() = default;
-    ~CPattern() noexcept(false);
+    ~CPattern();
     CPattern(const CPattern &) = delete;
     CPattern &operator=(const CPattern &) = delete;
 

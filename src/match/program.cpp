@@ -72,7 +72,7 @@ Op OpOf(NodeClass cls) {
 
 void CProgram::Lower(const CAutomaton &automaton) {
     const CNodeTable &nodes = automaton.m_nodes;
-    m_groups = automaton.m_ct_parens;
+    m_ct_parens = automaton.m_ct_parens;
 
     // Number the reachable nodes in depth-first order, next before alt.
     uint32_t *numbers = m_instOfNode.Extend(size_t(nodes.GetCount()) + 1);  // 0: not reached

@@ -57,7 +57,7 @@ public:
     // pattern is anchored at the start.
     uint32_t SearchFork() const { return m_searchFork; }
     uint32_t SearchStep() const { return m_searchStep; }
-    int32_t Groups() const { return m_groups; }
+    int32_t Groups() const { return m_ct_parens; }
 
     uint32_t MarkSlot(uint32_t i) const { return m_markSlot[i]; }
     // The instruction of the node with table index nodeIndex, 0 for a node
@@ -108,7 +108,7 @@ private:
     uint32_t m_entry = 0;
     uint32_t m_searchFork = 0;
     uint32_t m_searchStep = 0;
-    int32_t m_groups = 0;
+    int32_t m_ct_parens = 0;
 };
 
 #endif

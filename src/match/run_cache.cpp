@@ -8,7 +8,7 @@
 Engine forcedEngine = Engine::AUTOMATIC;
 Engine lastEngine = Engine::AUTOMATIC;
 
-CRunCache::~CRunCache() noexcept(false) {
+CRunCache::~CRunCache() {
     Delete(dfa);
     Delete(foldedDfa);
     CMatcher::ReleaseKept(*this);
@@ -37,15 +37,10 @@ void CRunCache::UpdateFolded() {
 }
 
 CRunCache *CRunCache::Create(const CAutomaton &automaton) {
-    CRunCache *cache = New<CRunCache>();
-    try {
-        cache->program.Lower(automaton);
-        cache->finder.Plan(cache->program, nullptr, cache->finderRanges);
-        cache->requiredChar = FindRequiredChar(cache->program);
-        cache->slots.Extend(2 * (size_t(automaton.m_ct_parens) + 1));
-    } catch (...) {
-        Delete(cache);
-        throw;
-    }
-    return cache;
+    Owned<CRunCache> cache(New<CRunCache>());
+    cache->program.Lower(automaton);
+    cache->finder.Plan(cache->program, nullptr, cache->finderRanges);
+    cache->requiredChar = FindRequiredChar(cache->program);
+    cache->slots.Extend(2 * (size_t(automaton.m_ct_parens) + 1));
+    return cache.Take();
 }

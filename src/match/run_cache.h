@@ -26,7 +26,7 @@ enum class Engine : uint8_t { AUTOMATIC, BITSET, SPARSE, BREADTH_FIRST };
 
 struct CRunCache {
     CRunCache() = default;
-    ~CRunCache() noexcept(false);
+    ~CRunCache();
     CRunCache(const CRunCache &) = delete;
     CRunCache &operator=(const CRunCache &) = delete;
 

@@ -6,7 +6,7 @@ void CState::InitFirst(CState **head, CNode *node, const char16_t *pos) {
     m_node = node;
     m_pos = pos;
     m_prev = head;
-    for (int32_t i = 0; i < m_ctParens; ++i)
+    for (int32_t i = 0; i < m_ct_parens; ++i)
         m_parens[i] = {nullptr, nullptr};
     *head = this;
 }

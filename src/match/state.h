@@ -19,8 +19,8 @@ public:
     CState *m_nextState;
     CNode *m_node;          // advances the state next; null: accepted
     const char16_t *m_pos;  // next character to examine; null once kept as accepted
-    int32_t m_ctParens;
-    CapturePair *m_parens;  // m_ctParens pairs, null halves: not recorded
+    int32_t m_ct_parens;
+    CapturePair *m_parens;  // m_ct_parens pairs, null halves: not recorded
     CState **m_prev;
 
     // Becomes the only state of the empty list behind head, on node at
@@ -30,8 +30,8 @@ public:
     void InitCopyBehind(CState &source) {
         m_node = source.m_node;
         m_pos = source.m_pos;
-        if (m_ctParens > 0)
-            std::memcpy(m_parens, source.m_parens, sizeof(CapturePair) * m_ctParens);
+        if (m_ct_parens > 0)
+            std::memcpy(m_parens, source.m_parens, sizeof(CapturePair) * m_ct_parens);
         m_prev = &source.m_nextState;
         m_nextState = source.m_nextState;
         source.m_nextState = this;
@@ -50,18 +50,18 @@ public:
     void Advance(int32_t count) { m_pos += count; }
     // Records a group's begin and/or end; a null half stays as it was.
     void SetParen(int32_t paren_id, const char16_t *begin, const char16_t *end) {
-        RE_CHECK(paren_id < m_ctParens);
+        RE_CHECK(paren_id < m_ct_parens);
         if (begin)
             m_parens[paren_id].begin = begin;
         if (end)
             m_parens[paren_id].end = end;
     }
     const char16_t *GetParenBegin(int32_t i) const {
-        RE_CHECK(i < m_ctParens);
+        RE_CHECK(i < m_ct_parens);
         return m_parens[i].begin;
     }
     const char16_t *GetParenEnd(int32_t i) const {
-        RE_CHECK(i < m_ctParens);
+        RE_CHECK(i < m_ct_parens);
         return m_parens[i].end;
     }
 };

@@ -20,7 +20,7 @@ public:
     GrowArray() = default;
     GrowArray(const GrowArray &) = delete;
     GrowArray &operator=(const GrowArray &) = delete;
-    ~GrowArray() noexcept(false) { MemFree(m_items); }
+    ~GrowArray() { MemFree(m_items); }
 
     size_t Size() const { return m_size; }
     // The first element; null while nothing was ever stored, so that an empty

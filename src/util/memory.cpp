@@ -61,9 +61,14 @@ void *MemAlloc(size_t size) {
     return MemRealloc(nullptr, size ? size : 1);
 }
 
-void MemFree(void *block) {
-    if (block)
+void MemFree(void *block) noexcept {
+    if (!block)
+        return;
+    try {
         MemRealloc(block, 0);
+    } catch (...) {
+        hostFreeFailed = true;
+    }
 }
 
 char16_t *MemStrDup(const char16_t *string) {

@@ -1,8 +1,10 @@
 // The guarded allocator: every block of the library comes from the host's
 // malloc through MemRealloc, behind an 8-byte header {magic 0x12345678,
 // size}, and goes back through MemFree. Allocation failure raises
-// REE_NOMEMORY; nothing here returns null for a failed request.
-// New<T>/Delete construct and destroy objects in such blocks.
+// REE_NOMEMORY; nothing here returns null for a failed request. Releasing
+// never throws, so destructors stay noexcept. New<T>/Delete construct and
+// destroy objects in such blocks; MemBlock<T> and Owned<T> hold one block or
+// object and release it when they go.
 #ifndef REGEXP_UTIL_MEMORY_H
 #define REGEXP_UTIL_MEMORY_H
 
@@ -16,16 +18,19 @@
 // process) and the failure is recorded for HostFreeFailed.
 void *MemRealloc(void *block, size_t size);
 
-// Whether the host's free threw since the record was last reset. The
-// export frames reset it on entry and turn it into REE_INTERNAL.
+// Whether a release failed since the record was last reset: the host's free
+// threw, or MemFree met a block that is not one of ours. The export frames
+// reset it on entry and turn it into REE_INTERNAL.
 bool HostFreeFailed();
 void ResetHostFreeFailure();
 
 // Allocates size bytes (0 counts as 1); never returns null.
 void *MemAlloc(size_t size);
 
-// Releases a block from MemAlloc; null does nothing.
-void MemFree(void *block);
+// Releases a block from MemAlloc; null does nothing. A failed check of the
+// block (its magic word) is logged and stored as MemRealloc raises it, then
+// recorded for HostFreeFailed instead of thrown; the block stays as it was.
+void MemFree(void *block) noexcept;
 
 // Copies a NUL-terminated 16-bit string into a new block.
 char16_t *MemStrDup(const char16_t *string);
@@ -48,11 +53,61 @@ T *New(Args &&...args) {
 // Destroys an object made by New (through its virtual destructor, if any)
 // and releases its block. Null does nothing.
 template <typename T>
-void Delete(T *object) {
+void Delete(T *object) noexcept {
     if (object) {
         object->~T();
         MemFree(object);
     }
 }
+
+// Holds one pointer and hands it to Release when it goes or is replaced.
+// Moves pass the pointer on; copies do not exist.
+template <typename T, void (*Release)(T *) noexcept>
+class Owner {
+public:
+    Owner() = default;
+    explicit Owner(T *held) : m_held(held) {}
+    Owner(Owner &&other) noexcept : m_held(other.Take()) {}
+    Owner &operator=(Owner &&other) noexcept {
+        Reset(other.Take());
+        return *this;
+    }
+    ~Owner() { Release(m_held); }
+
+    T *Get() const { return m_held; }
+    T *operator->() const { return m_held; }
+    T &operator[](size_t i) const { return m_held[i]; }
+    explicit operator bool() const { return m_held != nullptr; }
+
+    // Gives the pointer up without releasing it.
+    T *Take() {
+        T *held = m_held;
+        m_held = nullptr;
+        return held;
+    }
+    // Holds replacement; the old pointer is let go first and released after,
+    // so that nothing ever points at a released block.
+    void Reset(T *replacement = nullptr) {
+        T *old = m_held;
+        m_held = replacement;
+        Release(old);
+    }
+
+private:
+    T *m_held = nullptr;
+};
+
+template <typename T>
+void FreeBlock(T *block) noexcept {
+    MemFree(const_cast<void *>(static_cast<const void *>(block)));
+}
+
+// A block from MemAlloc or MemStrDup, released with MemFree.
+template <typename T>
+using MemBlock = Owner<T, FreeBlock<T>>;
+
+// An object from New, destroyed with Delete.
+template <typename T>
+using Owned = Owner<T, Delete<T>>;
 
 #endif

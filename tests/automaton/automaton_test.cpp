@@ -106,27 +106,30 @@ TEST_F(TableTest, AnAutomatonStartsEmptyWithTwelveSlotsAndTheOptionsWord) {
     const CNodeTable &table = automaton->m_nodes;
     EXPECT_EQ(table.m_count, 0u);
     EXPECT_EQ(table.m_capacity, 12u);
-    EXPECT_EQ(table.m_growBy, 12u);
     EXPECT_EQ(table.GetStart(), nullptr);
     EXPECT_EQ(table.GetEntry(), nullptr);
     EXPECT_EQ(table.GetExit(), nullptr);
     Delete(automaton);
 }
 
-TEST_F(TableTest, TheArrayGrowsByTwelveKeepingOrderAndNumbers) {
+// The array doubles: 12, 24, 48, 96 slots; the 13th, 25th and 49th node
+// each make it grow once, into one new block.
+TEST_F(TableTest, TheArrayDoublesKeepingOrderAndNumbers) {
     CAutomaton *automaton = New<CAutomaton>();
     CNodeTable &table = automaton->m_nodes;
     std::vector<CNode *> appended;
-    for (int i = 1; i <= 37; ++i) {
+    uint32_t capacity = 12;
+    for (int i = 1; i <= 97; ++i) {
         host.mallocSizes.clear();
         CNode *node = New<CCharNode>(static_cast<char16_t>(u'a' + i % 26));
         table.Append(node);
         appended.push_back(node);
         EXPECT_EQ(node->m_index, i);
         EXPECT_EQ(table.GetCount(), static_cast<uint32_t>(i));
-        uint32_t capacity = (static_cast<uint32_t>(i) + 11) / 12 * 12;
+        bool grew = static_cast<uint32_t>(i) == capacity + 1;
+        if (grew)
+            capacity *= 2;
         EXPECT_EQ(table.m_capacity, capacity) << "after node " << i;
-        bool grew = i > 12 && i % 12 == 1;
         size_t arrayBytes = capacity * sizeof(CNode *) + 8;
         std::vector<size_t> expected{sizeof(CCharNode) + 8};
         if (grew)
@@ -186,6 +189,7 @@ TEST_F(TableTest, ANodeWhoseAppendCannotGrowTheArrayIsReleased) {
     EXPECT_EQ(table.m_capacity, 12u);
     table.Append(New<CAnyNode>());  // the table still works
     EXPECT_EQ(table.m_capacity, 24u);
+    EXPECT_EQ(table.m_ppNodes[12]->m_index, 13);
     Delete(automaton);
 }
 

@@ -58,7 +58,7 @@ TEST_F(CompileInternalsTest, GroupCountAndStartLength) {
 TEST_F(CompileInternalsTest, CopiesOwnTheirStrings) {
     CAutomaton *automaton = New<CAutomaton>();
     Compile(*automaton, u"[ab]{2}\\d{2}ab{2}");
-    CNode **nodes = automaton->m_nodes.m_ppNodes;
+    CNode **nodes = automaton->m_nodes.m_ppNodes.Get();
     const char16_t *strings[] = {static_cast<CStringNode *>(nodes[0])->m_pStr,
                                  static_cast<CStringNode *>(nodes[1])->m_pStr,
                                  static_cast<CStringNode *>(nodes[2])->m_pStr,

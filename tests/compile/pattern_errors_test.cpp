@@ -128,19 +128,27 @@ TEST_F(PatternErrorTest, TheDeepestNestingFitsAOneMegabyteStack) {
     EXPECT_EQ(result.match, REE_MATCH);
 }
 
-// The node cap: 'a{n}' has n nodes and the two of the search prefix.
+// The node cap: '^' and bounds of 'a' that add up to n - 1 make n nodes.
 TEST_F(PatternErrorTest, AutomataAreCappedInSize) {
-    auto copies = [](uint32_t n) { return W(u"a{") + host::WFromBytes(std::to_string(n)) + W(u"}"); };
-    RE_PATTERN *largest = RE_NewPattern(copies(kMaxNodes - 2).c_str());
+    auto nodes = [](uint32_t n) {
+        RString pattern = W(u"^");
+        for (uint32_t left = n - 1; left > 0;) {
+            uint32_t chunk = left < 65535 ? left : 65535;
+            pattern += W(u"a{") + host::WFromBytes(std::to_string(chunk)) + W(u"}");
+            left -= chunk;
+        }
+        return pattern;
+    };
+    RE_PATTERN *largest = RE_NewPattern(nodes(kMaxNodes).c_str());
     EXPECT_NE(largest, nullptr) << RE_GetLastError();
     EXPECT_EQ(RE_DeletePattern(largest), REE_OK);
     host.dump.clear();
     host.dumpPieces.clear();
     host.dumpFormats.clear();
     const RString tooLarge[] = {
-        copies(kMaxNodes - 1),
-        W(u"a{65535}"),
-        W(u"a{1,65535}"),
+        nodes(kMaxNodes + 1),
+        W(u"(a{65535}){7}"),
+        W(u"((a)){0,65535}"),
         W(u"(a{1000}){1000}"),
         W(u"((a{1000}){1000}){1000}"),
         W(u"(((((((((a{9}){9}){9}){9}){9}){9}){9}){9}){9})"),

@@ -232,8 +232,13 @@ protected:
                 EXPECT_EQ(CompileCode(nested(value)), REE_OK);
                 EXPECT_EQ(CompileCode(nested(value + 1)), REE_NOMEMORY);
             } else if (limit == "nodes in one automaton") {
-                // '^' and n characters: n + 1 nodes, no search prefix.
-                auto nodes = [](long count) { return u"^a{" + FromNumber(count - 1) + u"}"; };
+                // '^' and bounds of 'a' that add up to n - 1: n nodes, no search prefix.
+                auto nodes = [](long count) {
+                    std::u16string pattern = u"^";
+                    for (long left = count - 1; left > 0; left -= 65535)
+                        pattern += u"a{" + FromNumber(left < 65535 ? left : 65535) + u"}";
+                    return pattern;
+                };
                 EXPECT_EQ(CompileCode(nodes(value)), REE_OK);
                 EXPECT_EQ(CompileCode(nodes(value + 1)), REE_NOMEMORY);
             } else if (limit == "characters in the strings of one automaton") {
@@ -247,9 +252,9 @@ protected:
                 EXPECT_EQ(CompileCode(units(value)), REE_OK);
                 EXPECT_EQ(CompileCode(units(value + 1)), REE_NOMEMORY);
             } else if (limit == "bounds of a quantifier") {
-                EXPECT_EQ(CompileCode(u"a{0," + FromNumber(value) + u"}"), REE_NOMEMORY)
-                    << "the bound is accepted, and the copies pass the node limit";
-                EXPECT_EQ(CompileCode(u"a{0," + FromNumber(value + 1) + u"}"), REE_BADLIMIT);
+                EXPECT_EQ(CompileCode(u"(a){0," + FromNumber(value) + u"}"), REE_OK)
+                    << "a single character, in a group, takes every bound";
+                EXPECT_EQ(CompileCode(u"(a){0," + FromNumber(value + 1) + u"}"), REE_BADLIMIT);
             } else {
                 ADD_FAILURE() << "no check for the limit '" << limit << "'";
             }

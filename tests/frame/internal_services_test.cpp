@@ -104,20 +104,43 @@ TEST_F(AllocatorTest, SizesBeyondTheHeaderFieldAreRefusedBeforeMalloc) {
     EXPECT_EQ(host.mallocCalls, 0);
 }
 
+// MemRealloc raises at a damaged header; MemFree, which destructors call,
+// logs and stores the same failure and records it instead of throwing.
 TEST_F(AllocatorTest, ADamagedHeaderFailsTheMagicCheckAndIsNotFreed) {
-    void *data = MemAlloc(4);
-    Header &header = const_cast<Header &>(HeaderOf(data));
-    header.magic = 0xDEADBEEF;
-    EXPECT_EQ(RaisedBy([data] { MemFree(data); }), REE_INTERNAL);
-    EXPECT_EQ(lasterror, REE_INTERNAL);
-    EXPECT_EQ(host.freeCalls, 0);
-    EXPECT_EQ(header.magic, 0xDEADBEEFu);
-    ASSERT_EQ(host.log.size(), 1u);
-    EXPECT_EQ(host.log[0].level, RE_LOG_INTERNAL);
-    EXPECT_EQ(host.log[0].code, REE_INTERNAL);
-    ExpectAssertion(host.log[0].message, "memory.cpp", "p1[0] == magic");
-    header.magic = 0x12345678;
-    MemFree(data);
+    struct Case {
+        const char *name;
+        void (*release)(void *);
+        bool raises;  // else the failure is recorded
+    };
+    const Case cases[] = {
+        {"MemRealloc", [](void *data) { MemRealloc(data, 0); }, true},
+        {"MemFree", [](void *data) { MemFree(data); }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        host.log.clear();
+        host.freeCalls = 0;
+        lasterror = REE_OK;
+        ResetHostFreeFailure();
+        void *data = MemAlloc(4);
+        Header &header = const_cast<Header &>(HeaderOf(data));
+        header.magic = 0xDEADBEEF;
+        if (c.raises)
+            EXPECT_EQ(RaisedBy([&] { c.release(data); }), REE_INTERNAL);
+        else
+            c.release(data);
+        EXPECT_EQ(HostFreeFailed(), !c.raises);
+        EXPECT_EQ(lasterror, REE_INTERNAL);
+        EXPECT_EQ(host.freeCalls, 0);
+        EXPECT_EQ(header.magic, 0xDEADBEEFu);
+        ASSERT_EQ(host.log.size(), 1u);
+        EXPECT_EQ(host.log[0].level, RE_LOG_INTERNAL);
+        EXPECT_EQ(host.log[0].code, REE_INTERNAL);
+        ExpectAssertion(host.log[0].message, "memory.cpp", "p1[0] == magic");
+        header.magic = 0x12345678;
+        MemFree(data);
+    }
+    ResetHostFreeFailure();
 }
 
 TEST_F(AllocatorTest, ReallocChecksItsCallbacksAndTheSize) {

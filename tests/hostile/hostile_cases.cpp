@@ -58,6 +58,10 @@ REE_RETCODE WithinNodes(uint64_t nodes) {
     return nodes <= kMaxNodes ? REE_OK : REE_NOMEMORY;
 }
 
+REE_RETCODE WithinBudget(uint64_t nodes, uint64_t stringUnits) {
+    return stringUnits <= kMaxStringUnits ? WithinNodes(nodes) : REE_NOMEMORY;
+}
+
 }  // namespace
 
 std::u16string Repeat(const std::u16string &text, size_t count) {
@@ -94,11 +98,31 @@ std::vector<HostileCase> HostileCases() {
         {"nodes_past_cap", AnchoredNodes(kMaxNodes + 1), u"a", kPlain, REE_NOMEMORY, REE_NOMATCH},
         {"nodes_doubling", Repeat(u"(", 30) + u"a" + Repeat(u"){2}", 30), u"a", kPlain, REE_NOMEMORY, REE_NOMATCH},
         {"nodes_thousand_million", u"((a{1000}){1000}){1000}", u"a", kPlain, REE_NOMEMORY, REE_NOMATCH},
-        {"nodes_sets_copied", Bound(u"[a-z\\d\\w]", 60000), u"a", kPlain, WithinNodes(60002), REE_NOMATCH},
+        {"nodes_sets_copied", Bound(u"[a-z\\d\\w]", 60000), u"a", kPlain, WithinBudget(60002, 60000 * 99),
+         REE_NOMATCH},
         // Bounds: 16 bits, 32767 meaning no upper limit.
         {"bound_65535", Bound(u"a", 65535), Repeat(u"a", 65535), kPlain, WithinNodes(65537), REE_MATCH},
         {"bound_0_to_65535", u"a{0,65535}", u"a", kPlain, WithinNodes(3 * 65535 + 2), REE_MATCH},
         {"bound_65536", Bound(u"a", 65536), u"a", kPlain, REE_BADLIMIT, REE_NOMATCH},
+        // The optional copies are short texts: the breadth-first engine visits
+        // every copy at every position.
+        {"bound_any_1_to_65535", u"^.{1,65535}$", Repeat(u"x", 20), kPlain, WithinNodes(1 + 3 * 65534 + 1),
+         REE_MATCH},
+        {"bound_any_1_to_65535_line_feed", u"^.{1,65535}$", Repeat(u"x", 20) + u"\n", kPlain,
+         WithinNodes(1 + 3 * 65534 + 1), REE_NOMATCH},
+        {"bound_group_65535", u"(a){65535}", Repeat(u"a", 65535), kPlain, WithinNodes(3 * 65535 + 2), REE_MATCH},
+        {"bound_group_65535_one_short", u"(a){65535}", Repeat(u"a", 65534), kPlain, WithinNodes(3 * 65535 + 2),
+         REE_NOMATCH},
+        {"bound_group_0_to_65535", u"^(a){0,65535}$", Repeat(u"a", 20), kPlain, WithinNodes(5 * 65535 + 2),
+         REE_MATCH},
+        {"bound_group_65536", u"(a){65536}", u"a", kPlain, REE_BADLIMIT, REE_NOMATCH},
+        {"bound_group_0_to_65536", u"(a){0,65536}", u"a", kPlain, REE_BADLIMIT, REE_NOMATCH},
+        // The largest automata: six and seven groups of 65535 copies.
+        {"bound_65535_six_times", u"^(a{65535}){6}$", Repeat(u"a", 6 * 65535), kPlain,
+         WithinNodes(6 * 65537 + 2), REE_MATCH},
+        {"bound_65535_seven_times", u"(a{65535}){7}", u"a", kPlain, WithinNodes(7 * 65537 + 2), REE_NOMATCH},
+        {"bound_nested_groups_0_to_65535", u"((a)){0,65535}", u"a", kPlain, WithinNodes(7 * 65535 + 2),
+         REE_NOMATCH},
         {"bound_max_65536", u"a{1,65536}", u"a", kPlain, REE_BADLIMIT, REE_NOMATCH},
         {"bound_2_pow_32_plus_1", Bound(u"a", 4294967297ull), u"a", kPlain, REE_BADLIMIT, REE_NOMATCH},
         {"bound_2_pow_16_plus_2", Bound(u"a", 65538), u"a", kPlain, REE_BADLIMIT, REE_NOMATCH},

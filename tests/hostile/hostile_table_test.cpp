@@ -24,8 +24,8 @@ TEST_P(HostileTableTest, FailsCleanlyOrAnswers) {
             EXPECT_EQ(pattern, nullptr);
             EXPECT_EQ(host.LiveBlocks(), 0u) << "a failed compile kept blocks";
             // Each node takes at most two blocks (itself and its string), the
-            // table's array one block per growth step of 12 slots.
-            EXPECT_LE(host.mallocCalls, long(kMaxNodes) * 3 + 16) << "the compile did not fail at once";
+            // table's array one block per doubling.
+            EXPECT_LE(host.mallocCalls, long(kMaxNodes) * 3 + 64) << "the compile did not fail at once";
             std::vector<host::LogLine> reports = host.Reports();
             ASSERT_EQ(reports.size(), 1u);
             EXPECT_EQ(reports[0].code, c.compile);

@@ -115,6 +115,11 @@ const Case kCases[] = {
      "regexp-grep: bad pattern: Missing ')'\n  \U0001F600(\n   ^\n", 2},
     {"error in the second pattern", {"-e", "a", "-e", "[b"}, "", {}, "",
      "regexp-grep: bad pattern: no end of set (']') character\n  [b\n  ^\n", 2},
+    {"too large", {"(a{65535}){7}"}, "a\n", {}, "",
+     "regexp-grep: bad pattern: Cannot REALLOC() enough memory! (the pattern is too large for the library's "
+     "limits)\n  (a{65535}){7}\n              ^\n",
+     2},
+    {"largest bound", {"^a{65535}$"}, std::string(65535, 'a') + "\n", {}, std::string(65535, 'a') + "\n", "", 0},
     {"empty pattern", {""}, "a\n", {}, "", "regexp-grep: bad pattern: empty regular expression\n  \n", 2},
     {"error while dumping prints no dump", {"--dump", "(a"}, "", {}, "",
      "regexp-grep: bad pattern: Missing ')'\n  (a\n  ^\n", 2},

@@ -35,7 +35,9 @@ void Complain(const std::string &text) { std::fprintf(stderr, "%s: %s\n", kProgr
 // Reports a pattern error with the pattern and a caret under the character
 // where the compiler stopped, when that can be found.
 void ReportPatternError(regexp::Session &session, const std::string &pattern, const regexp::Error &error) {
-    Complain(std::string("bad pattern: ") + error.what());
+    std::string report = std::string("bad pattern: ") + error.what();
+    if (error.code() == REE_NOMEMORY) report += " (the pattern is too large for the library's limits)";
+    Complain(report);
     std::u16string wide = regexp::to_utf16(pattern);
     std::optional<std::size_t> at = FindErrorPosition(session, wide, error);
     std::string shown = "  " + pattern + "\n";
