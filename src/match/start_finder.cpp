@@ -81,13 +81,17 @@ void CStartFinder::Plan(const CProgram &program, const CFoldedProgram *folded, G
         const size_t last = (entry.arg < kMaxLiteral ? entry.arg : kMaxLiteral) - 1;
         if (!folded)
             return FindLiteral(last, literal[0], literal[0], literal[last], literal[last]);
-        // Under Ignore Case: the characters that fold like the first and the
-        // last, when there are at most two of each (both cases of a letter).
+        // Under Ignore Case: the characters that fold like the first and like
+        // the last character that at most two characters fold like (both
+        // cases of a letter; 's' has a third, the long s), among the last
+        // four.
         CCaseFold::Preimage first = caseFold.PreimageOf(literal[0]);
-        CCaseFold::Preimage tail = caseFold.PreimageOf(literal[last]);
-        if (first.count <= 2 && tail.count <= 2)
-            return FindLiteral(last, first.chars[0], first.chars[first.count > 1], tail.chars[0],
-                               tail.chars[tail.count > 1]);
+        for (size_t at = last; first.count <= 2 && at > 0 && at + 4 > last; --at) {
+            CCaseFold::Preimage tail = caseFold.PreimageOf(literal[at]);
+            if (tail.count <= 2)
+                return FindLiteral(at, first.chars[0], first.chars[first.count > 1], tail.chars[0],
+                                   tail.chars[tail.count > 1]);
+        }
     }
     if (!folded && entry.op == Op::Char)
         return FindLiteral(0, char16_t(entry.arg), char16_t(entry.arg), char16_t(entry.arg), char16_t(entry.arg));

@@ -41,15 +41,18 @@ TEST_F(Shortcuts, TheLengthIsRightAtEveryAlignment) {
 
 // The literal search tests blocks of positions at once: the literal, a
 // near miss and a line feed in front are found at every place and length
-// around the block sizes, by the DFA (no groups) and the backtracker.
+// around the block sizes, by the DFA (no groups) and the backtracker, and
+// under Ignore Case in another case.
 TEST_F(Shortcuts, TheLiteralSearchFindsEveryPlace) {
     host::PatternPtr plain(RE_NewPattern(W(u"Holmes").c_str()));
     host::PatternPtr grouped(RE_NewPattern(W(u"(Holmes)").c_str()));
     ASSERT_TRUE(plain && grouped);
     for (size_t length = 6; length <= 70; ++length) {
         for (size_t at = 0; at + 6 <= length; ++at) {
+            const bool ignoreCase = (length + at) % 2 == 1;
+            RE_SetOptions(ignoreCase ? RE_OPT_IGNORECASE : 0);
             std::u16string text(length, u's');
-            text.replace(at, 6, u"Holmes");
+            text.replace(at, 6, ignoreCase ? u"hOLMeS" : u"Holmes");
             std::u16string nearMiss = text;
             nearMiss[at + 5] = u'z';
             std::u16string behindLineFeed = text;
@@ -63,6 +66,7 @@ TEST_F(Shortcuts, TheLiteralSearchFindsEveryPlace) {
             }
         }
     }
+    RE_SetOptions(0);
 }
 
 struct RequiredCase {
