@@ -1,9 +1,10 @@
 // Prints which of this library's engines answered the searches of each
 // workload, one line "name<TAB>summary" per workload that searches, for
-// report.py. It reads the test-only lastEngine, so it links the internal
-// static library, which exists in builds with tests on Linux. A search that
-// no engine ran is answered by the DFA (a match without groups) or by a
-// screen (the required-character check or the DFA found no match).
+// report.py, each workload under its own Ignore Case. It reads the test-only
+// lastEngine, so it links the internal static library, which exists in builds
+// with tests on Linux. A search that no engine ran is answered by the DFA (a
+// match without groups) or by a screen (the required-character check or the
+// DFA found no match).
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -51,6 +52,7 @@ int main() {
     InitRegexpHost();
     for (const Workload& w : Workloads()) {
         if (w.kind == Kind::Compile) continue;
+        RE_SetOptions(w.ignoreCase ? RE_OPT_IGNORECASE : 0u);
         RE_PATTERN* handle = RE_NewPattern(FromAscii(w.pattern).c_str());
         if (!handle) throw std::runtime_error("RE_NewPattern failed for " + w.pattern);
         std::map<std::string, std::size_t> counts;

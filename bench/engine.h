@@ -19,9 +19,11 @@ public:
     virtual const char* Name() const = 0;
 
     // Compiles the pattern (ASCII, the same text for every engine) and the
-    // replacement template, written with \1 to \9. Replaces any earlier
-    // pattern. False with a message when the engine rejects the pattern.
-    virtual bool Compile(const std::string& pattern, const std::string& templ, std::string* error) = 0;
+    // replacement template, written with \1 to \9, comparing letters
+    // without case when ignoreCase is set. Replaces any earlier pattern.
+    // False with a message when the engine rejects the pattern.
+    virtual bool Compile(const std::string& pattern, const std::string& templ, bool ignoreCase,
+                         std::string* error) = 0;
 
     // Releases the compiled pattern; Compile works again afterwards.
     virtual void Release() = 0;

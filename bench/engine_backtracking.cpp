@@ -1,7 +1,7 @@
 // std::wregex and Boost.Regex as benchmark engines. Both are backtracking
 // matchers on wchar_t text with the same interface, so one template serves
 // both: regex_search into match results, then match_results::format with the
-// $N form of the template. A limit that the engine raises while matching
+// $N form of the template; Ignore Case is the icase flag. A limit that the engine raises while matching
 // (Boost's complexity and stack limits) is reported as Outcome::Limit.
 #include <boost/regex.hpp>
 #include <boost/version.hpp>
@@ -15,6 +15,9 @@ struct StdRegex {
     using Regex = std::wregex;
     using Results = std::wsmatch;
     static constexpr const char* kName = "std_wregex";
+    using Flags = std::regex_constants::syntax_option_type;
+    static constexpr Flags kCaseSensitive = std::regex_constants::ECMAScript;
+    static constexpr Flags kCaseless = kCaseSensitive | std::regex_constants::icase;
     static bool Search(const std::wstring& s, Results& m, const Regex& re) { return std::regex_search(s, m, re); }
 };
 
@@ -22,6 +25,9 @@ struct BoostRegex {
     using Regex = boost::wregex;
     using Results = boost::wsmatch;
     static constexpr const char* kName = "boost";
+    using Flags = boost::regex::flag_type;
+    static constexpr Flags kCaseSensitive = boost::regex::perl;
+    static constexpr Flags kCaseless = kCaseSensitive | boost::regex::icase;
     static bool Search(const std::wstring& s, Results& m, const Regex& re) { return boost::regex_search(s, m, re); }
 };
 
@@ -30,9 +36,11 @@ class BacktrackingEngine final : public Engine {
 public:
     const char* Name() const override { return Lib::kName; }
 
-    bool Compile(const std::string& pattern, const std::string& templ, std::string* error) override {
+    bool Compile(const std::string& pattern, const std::string& templ, bool ignoreCase,
+                 std::string* error) override {
         try {
-            m_re = std::make_unique<typename Lib::Regex>(std::wstring(pattern.begin(), pattern.end()));
+            m_re = std::make_unique<typename Lib::Regex>(std::wstring(pattern.begin(), pattern.end()),
+                                                         ignoreCase ? Lib::kCaseless : Lib::kCaseSensitive);
         } catch (const std::exception& e) {
             *error = e.what();
             return false;

@@ -2,6 +2,7 @@
 // the UTF-16 text as it is, code unit by code unit (no PCRE2_UTF), which is
 // how this library reads it too. The match data is made once per pattern;
 // replacement is pcre2_substitute on the existing match, template only.
+// Ignore Case is PCRE2_CASELESS (its default tables: ASCII letters).
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
 
@@ -18,12 +19,13 @@ public:
 
     const char* Name() const override { return m_jit ? "pcre2_jit" : "pcre2_interp"; }
 
-    bool Compile(const std::string& pattern, const std::string& templ, std::string* error) override {
+    bool Compile(const std::string& pattern, const std::string& templ, bool ignoreCase,
+                 std::string* error) override {
         Release();
         std::u16string p = FromAscii(pattern);
         int code = 0;
         PCRE2_SIZE offset = 0;
-        m_code = pcre2_compile(Units(p), p.size(), 0, &code, &offset, nullptr);
+        m_code = pcre2_compile(Units(p), p.size(), ignoreCase ? PCRE2_CASELESS : 0, &code, &offset, nullptr);
         if (m_code && m_jit) code = pcre2_jit_compile(m_code, PCRE2_JIT_COMPLETE);
         if (!m_code || code < 0) {
             PCRE2_UCHAR16 message[256];

@@ -1,5 +1,6 @@
 // RE2 as a benchmark engine: UTF-8 text, leftmost-first (its default), the
-// groups through RE2::Match and the replacement through RE2::Rewrite on them.
+// groups through RE2::Match and the replacement through RE2::Rewrite on them;
+// Ignore Case is its case_sensitive option off.
 #include <re2/re2.h>
 
 #include "engine.h"
@@ -10,9 +11,11 @@ class Re2Engine final : public Engine {
 public:
     const char* Name() const override { return "re2"; }
 
-    bool Compile(const std::string& pattern, const std::string& templ, std::string* error) override {
+    bool Compile(const std::string& pattern, const std::string& templ, bool ignoreCase,
+                 std::string* error) override {
         RE2::Options options;
         options.set_log_errors(false);
+        options.set_case_sensitive(!ignoreCase);
         m_re = std::make_unique<RE2>(pattern, options);
         if (!m_re->ok()) {
             *error = m_re->error();

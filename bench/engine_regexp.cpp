@@ -1,5 +1,6 @@
 // This library as a benchmark engine: one handle, RE_Match and RE_Replace,
-// with the host callbacks of regexp_host.h.
+// with the host callbacks of regexp_host.h. The options word is global and
+// read at every match, so each search sets this handle's Ignore Case first.
 #include <stdexcept>
 
 #include "engine.h"
@@ -15,9 +16,11 @@ public:
 
     const char* Name() const override { return "regexp"; }
 
-    bool Compile(const std::string& pattern, const std::string& templ, std::string* error) override {
+    bool Compile(const std::string& pattern, const std::string& templ, bool ignoreCase,
+                 std::string* error) override {
         Release();
         m_template = FromAscii(templ);
+        m_options = ignoreCase ? RE_OPT_IGNORECASE : 0u;
         m_handle = RE_NewPattern(FromAscii(pattern).c_str());
         if (!m_handle) *error = "RE_NewPattern failed with code " + std::to_string(RE_GetLastError());
         return m_handle != nullptr;
@@ -30,6 +33,7 @@ public:
     }
 
     Outcome Search(const Text& text) override {
+        RE_SetOptions(m_options);
         REE_RETCODE rc = RE_Match(m_handle, text.utf16.c_str());
         if (rc == REE_MATCH) return Outcome::Match;
         if (rc == REE_NOMATCH) return Outcome::NoMatch;
@@ -68,6 +72,7 @@ private:
     RE_PATTERN* m_handle = nullptr;
     RE_WCHAR* m_replacement = nullptr;
     std::u16string m_template;
+    uint32_t m_options = 0;
 };
 
 }  // namespace

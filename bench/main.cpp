@@ -90,7 +90,7 @@ Case Prepare(const Workload& w, const EngineInfo& info) {
     ProbeResult probe = RunProbe(
         [&]() -> std::string {
             std::string error;
-            if (!engine.Compile(w.pattern, w.templ, &error)) return "rejects the pattern: " + error;
+            if (!engine.Compile(w.pattern, w.templ, w.ignoreCase, &error)) return "rejects the pattern: " + error;
             return w.kind == Kind::Compile ? "compiled" : "ok " + Digest(engine, w);
         },
         probeSeconds);
@@ -103,7 +103,7 @@ Case Prepare(const Workload& w, const EngineInfo& info) {
         return c;
     }
     std::string error;
-    if (!engine.Compile(w.pattern, w.templ, &error)) {
+    if (!engine.Compile(w.pattern, w.templ, w.ignoreCase, &error)) {
         c.error = "rejects the pattern: " + error;
         return c;
     }
@@ -131,7 +131,7 @@ Case& CaseFor(const Workload& w, const EngineInfo& info) {
 
 void CompileOrThrow(Engine& engine, const Workload& w) {
     std::string error;
-    if (!engine.Compile(w.pattern, w.templ, &error)) throw std::runtime_error(error);
+    if (!engine.Compile(w.pattern, w.templ, w.ignoreCase, &error)) throw std::runtime_error(error);
 }
 
 void Run(benchmark::State& state, const Workload* w, const EngineInfo* info) {

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "regexp.h"
+#include "regexp_casefold.hpp"
 
 namespace {
 
@@ -16,7 +17,7 @@ static_assert(kHeader >= sizeof(std::size_t), "the header holds the block's size
 std::size_t heldBytes = 0;
 
 void RE_CALL Reserved() {}
-uint32_t RE_CALL IdentityFold(uint32_t c) { return c; }
+uint32_t RE_CALL TableFold(uint32_t c) { return regexp::fold_case(static_cast<std::uint16_t>(c)); }
 
 void* RE_CALL CountingMalloc(size_t size) {
     auto* base = static_cast<unsigned char*>(std::malloc(size + kHeader));
@@ -38,7 +39,7 @@ void RE_CALL CountingFree(void* block) {
 void InitRegexpHost() {
     static const bool done = [] {
         static const RE_CALLBACKS callbacks = {nullptr,  CountingMalloc, CountingFree, Reserved,
-                                               Reserved, Reserved,       IdentityFold, nullptr};
+                                               Reserved, Reserved,       TableFold, nullptr};
         if (RE_Init(&callbacks) != REE_OK) throw std::runtime_error("RE_Init failed");
         return true;
     }();

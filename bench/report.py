@@ -4,7 +4,8 @@ of the ratio chart. Figures are the medians of the repetitions; a ratio is
 this library's throughput divided by the peer's (above 1: this library is
 faster). With --baseline, the library's figures of an earlier run are shown
 beside the current ones; with --engines, the output of regexp_bench_engines
-names the engine of this library that answered each workload."""
+names the engine of this library that answered each workload; with --tools,
+the output of tool_timings.sh gives a section on the command-line tool."""
 
 import argparse
 import json
@@ -23,6 +24,8 @@ SECTIONS = [("text", "Search in one line of 1 MiB of UTF-16 text", "MB/s of UTF-
 RATE_SECTIONS = ("text", "long")  # figures in MB/s
 TIMED_SECTIONS = ("compile", "first")  # figures in µs per call, not a rate
 HELD = ("held", "What a handle holds")
+IGNORE_CASE_SUFFIX = "_icase"  # the name of a workload's Ignore Case twin (workloads.h)
+CASELESS_PEER = "pcre2_interp"
 COUNTERS = ("bytes_compiled", "bytes_matched")
 
 
@@ -160,6 +163,15 @@ ENGINES_NOTE = ("The column \"answered by\" names the engine of this library tha
                 "lines each one answered.")
 
 
+def table_head(header):
+    return [table_row(header), "|" + "---|" * len(header)]
+
+
+def table_row(cells):
+    """One Markdown table row; a | in a cell is escaped."""
+    return "| " + " | ".join(c.replace("|", "\\|") for c in cells) + " |"
+
+
 def held_table(names, figures, engines):
     """The bytes a handle holds after compile and after its first match."""
     rows = [n for n in names if n[1] == HELD[0] and f"{n[0]}/{ENGINE}" in figures]
@@ -170,13 +182,69 @@ def held_table(names, figures, engines):
            "host's malloc and free: after `RE_NewPattern`, and after the handle's first `RE_Match` on the "
            "text, which adds what the handle keeps for its later runs and the results of the match.", ""]
     header = ["workload", "bytes after compile", "bytes after first match"] + (["answered by"] if engines else [])
-    out += ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
+    out += table_head(header)
     for name, _, title in rows:
         counters = figures[f"{name}/{ENGINE}"].counters
         cells = [title] + [f"{counters[k]:,.0f}" if k in counters else "–" for k in COUNTERS]
         if engines:
             cells.append(engines.get(name, "–"))
-        out.append("| " + " | ".join(c.replace("|", "\\|") for c in cells) + " |")
+        out.append(table_row(cells))
+    return out + [""]
+
+
+def ignore_case_table(names, figures):
+    """Each Ignore Case row beside its row without: this library's cost of
+    ignoring case, and its lead over PCRE2's caseless interpreter."""
+    titles = dict((name, title) for name, _, title in names)
+    rows = [n for n, _, _ in names if n.endswith(IGNORE_CASE_SUFFIX) and f"{n}/{ENGINE}" in figures]
+    if not rows:
+        return []
+    out = ["## Ignore Case", "",
+           "Each row with Ignore Case beside the same row without, both measured in this run. The library "
+           "compares through the host's foldcase, here the C++ layer's table of Unicode simple case folding "
+           "(`regexp::fold_case`); the peers run in their caseless modes (`PCRE2_CASELESS`, RE2's "
+           "`case_sensitive` off, `icase`). \"slowdown\" is the throughput without Ignore Case divided by "
+           "the throughput with it; the last column is the ratio of this library's throughput to PCRE2's "
+           "caseless interpreter.", ""]
+    header = ["workload", "regexp", "regexp, Ignore Case", "slowdown", "PCRE2-16 interp., caseless",
+              "regexp to PCRE2-16 interp."]
+    out += table_head(header)
+    for name in rows:
+        plain_name = name[:-len(IGNORE_CASE_SUFFIX)]
+        section = next(s for n, s, _ in names if n == name)
+        plain, caseless = figures.get(f"{plain_name}/{ENGINE}"), figures[f"{name}/{ENGINE}"]
+        peer = figures.get(f"{name}/{CASELESS_PEER}")
+        slowdown = ratio(plain, caseless)
+        lead = ratio(caseless, peer)
+        cells = [titles[plain_name], own_cell(plain, section), own_cell(caseless, section),
+                 fmt_ratio(slowdown[0]) if slowdown else "–", own_cell(peer, section),
+                 fmt_ratio(lead[0]) if lead else "–"]
+        out.append(table_row(cells))
+    return out + [""]
+
+
+def load_tool_timings(path):
+    """[(pattern, command, seconds, lines counted)] in the order of the run."""
+    with open(path) as f:
+        return [(p, c, float(s), n) for p, c, s, n in (line.rstrip("\n").split("\t") for line in f if line.strip())]
+
+
+def tool_table(timings, runs):
+    """The command-line tool with and without -i beside pcre2grep and grep."""
+    seconds = {(p, c): s for p, c, s, _ in timings}
+    out = ["## The command-line tool", "",
+           "`regexp-grep -c`, with and without `-i`, beside `pcre2grep -u -c` and GNU `grep -E -c` (in the "
+           "C.UTF-8 locale), on one file: four copies of the Python standard library's sources (`*.py` under "
+           "`/usr/lib/python3.*`) concatenated. Measured by `bench/tool_timings.sh` with hyperfine: wall time, "
+           f"the best of {runs} runs after one warm-up run, output through a pipe. \"-i / without\" is the "
+           "time with `-i` divided by the time of the same command without it; \"lines\" is what the "
+           "command counted (the caseless counts differ from the others where a tool folds differently).", ""]
+    header = ["pattern", "command", "best (ms)", "lines", "-i / without"]
+    out += table_head(header)
+    for pattern, command, s, lines in timings:
+        plain = seconds.get((pattern, command.replace(" -i ", " ", 1))) if " -i " in command else None
+        cells = [f"`{pattern}`", f"`{command}`", f"{1e3 * s:,.1f}", lines, fmt_ratio(s / plain) if plain else ""]
+        out.append(table_row(cells))
     return out + [""]
 
 
@@ -217,7 +285,7 @@ def write_report(args, context, figures, baseline, engines):
         answered = engines is not None and section != "compile"
         header = (["workload", "regexp"] + (["answered by"] if answered else [])
                   + (["regexp, baseline", "speed-up"] if baseline else []) + [t for _, t in PEERS])
-        out += ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
+        out += table_head(header)
         for name, _, title in rows:
             own = figures.get(f"{name}/{ENGINE}")
             cells = [title, own_cell(own, section)]
@@ -236,10 +304,13 @@ def write_report(args, context, figures, baseline, engines):
                     c = f"{peer.error} (≥ {fmt_ratio(r[0])})"
                 cells.append(c)
                 chart.append(f"{r[0]:.6g}" if r else "NaN")
-            out.append("| " + " | ".join(c.replace("|", "\\|") for c in cells) + " |")
+            out.append(table_row(cells))
             chart_rows.append(chart)
         out.append("")
+    out += ignore_case_table(names, figures)
     out += held_table(names, figures, engines)
+    if args.tools:
+        out += tool_table(load_tool_timings(args.tools), args.tool_runs)
     with open(args.markdown, "w") as f:
         f.write("\n".join(out))
     with open(args.chart_data, "w") as f:
@@ -271,6 +342,8 @@ def main():
     parser.add_argument("json")
     parser.add_argument("--baseline")
     parser.add_argument("--engines")
+    parser.add_argument("--tools")
+    parser.add_argument("--tool-runs", type=int, default=10)
     parser.add_argument("--repetitions", type=int, default=5)
     parser.add_argument("--markdown", required=True)
     parser.add_argument("--chart-data", required=True)

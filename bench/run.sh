@@ -3,27 +3,37 @@
 # with repetitions, and writes docs/benchmarks.md and its two charts. The
 # tests are configured too (never built): their internal static library lets
 # regexp_bench_engines tell which of this library's engines answers each
-# workload, which the page shows.
+# workload, which the page shows. The command-line tool is built too and timed
+# with and without -i beside pcre2grep and grep (bench/tool_timings.sh, which
+# needs hyperfine; without it the page leaves that section out).
 #   bench/run.sh                 full run
 #   bench/run.sh --baseline      also keep this run as docs/benchmarks-baseline.json,
 #                                which later reports show beside their own figures
 # Environment: BUILD_DIR (default build-bench), REPETITIONS (default 5),
-# FILTER (a --benchmark_filter regular expression, default all).
+# FILTER (a --benchmark_filter regular expression, default all), TOOL_RUNS
+# (runs of each tool timing, default 10).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build-bench}
 repetitions=${REPETITIONS:-5}
 filter=${FILTER:-.}
+tool_runs=${TOOL_RUNS:-10}
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DREGEXP_BUILD_BENCH=ON \
-      -DREGEXP_BUILD_TESTS=ON -DREGEXP_BUILD_TOOLS=OFF -DREGEXP_BUILD_EXAMPLES=OFF >/dev/null
-cmake --build "$build" --target regexp_bench regexp_bench_engines -j "$(nproc)" >/dev/null
+      -DREGEXP_BUILD_TESTS=ON -DREGEXP_BUILD_TOOLS=ON -DREGEXP_BUILD_EXAMPLES=OFF >/dev/null
+cmake --build "$build" --target regexp_bench regexp_bench_engines regexp-grep -j "$(nproc)" >/dev/null
 
 json=$build/benchmarks.json
 "$build/bench/regexp_bench_engines" >"$build/engines.tsv"
 "$build/bench/regexp_bench" --benchmark_filter="$filter" --benchmark_repetitions="$repetitions" \
     --benchmark_report_aggregates_only=true --benchmark_min_time=0.2 \
     --benchmark_out="$json" --benchmark_out_format=json
+tools=
+if command -v hyperfine >/dev/null; then
+    RUNS=$tool_runs "$root/bench/tool_timings.sh" "$build/tools/regexp-grep/regexp-grep" "$build/tool" \
+        >"$build/tools.tsv"
+    tools="--tools $build/tools.tsv --tool-runs $tool_runs"
+fi
 
 mkdir -p "$root/docs"
 if [ "${1:-}" = "--baseline" ]; then
@@ -33,8 +43,8 @@ baseline=
 if [ -f "$root/docs/benchmarks-baseline.json" ] && [ "${1:-}" != "--baseline" ]; then
     baseline="--baseline $root/docs/benchmarks-baseline.json"
 fi
-# shellcheck disable=SC2086 # $baseline is empty or two words
-python3 "$root/bench/report.py" "$json" $baseline --repetitions "$repetitions" --engines "$build/engines.tsv" \
+# shellcheck disable=SC2086 # $baseline and $tools are empty or a few words
+python3 "$root/bench/report.py" "$json" $baseline $tools --repetitions "$repetitions" --engines "$build/engines.tsv" \
     --markdown "$root/docs/benchmarks.md" --chart-data "$build/ratios.dat" --compile-data "$build/compile.dat"
 gnuplot -e "data='$build/ratios.dat'; output='$root/docs/benchmarks.svg'" "$root/bench/ratios.gp"
 gnuplot -e "data='$build/compile.dat'; output='$root/docs/benchmarks-compile.svg'" "$root/bench/compile.gp"

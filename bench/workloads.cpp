@@ -29,7 +29,17 @@ Workload Make(std::string name, std::string section, std::string title, std::str
               std::shared_ptr<const std::vector<Text>> texts, std::string templ = "") {
     int groups = CountGroups(pattern);
     return {std::move(name), std::move(section), std::move(title), std::move(pattern), std::move(templ),
-            kind,            std::move(texts),   groups};
+            kind,            std::move(texts),   groups,           false};
+}
+
+// Adds the workload, then its Ignore Case twin on the same texts.
+void PushWithIgnoreCase(std::vector<Workload>& w, Workload plain) {
+    Workload caseless = plain;
+    caseless.name += kIgnoreCaseSuffix;
+    caseless.title += ", Ignore Case";
+    caseless.ignoreCase = true;
+    w.push_back(std::move(plain));
+    w.push_back(std::move(caseless));
 }
 
 std::vector<Workload> Build() {
@@ -39,12 +49,12 @@ std::vector<Workload> Build() {
     // Where a text has a match, it is 200 characters before the end, so that
     // every engine scans the whole line.
     w.push_back(Make("literal_absent", "text", "literal 'Holmes', absent", "Holmes", Kind::Search, One(prose)));
-    w.push_back(Make("literal_end", "text", "literal 'Holmes', near the end", "Holmes", Kind::Search,
+    PushWithIgnoreCase(w, Make("literal_end", "text", "literal 'Holmes', near the end", "Holmes", Kind::Search,
                      One(PlantNearEnd(prose, "Holmes"))));
-    w.push_back(Make("alternation", "text", "'Sherlock|Watson|Irene|Moriarty|Lestrade', near the end",
+    PushWithIgnoreCase(w, Make("alternation", "text", "'Sherlock|Watson|Irene|Moriarty|Lestrade', near the end",
                      "Sherlock|Watson|Irene|Moriarty|Lestrade", Kind::Search,
                      One(PlantNearEnd(prose, "Lestrade"))));
-    w.push_back(Make("classes", "text", "'[a-zA-Z]+ing', near the end", "[a-zA-Z]+ing", Kind::Search,
+    PushWithIgnoreCase(w, Make("classes", "text", "'[a-zA-Z]+ing', near the end", "[a-zA-Z]+ing", Kind::Search,
                      One(PlantNearEnd(prose, "morning"))));
 
     // A loop that runs over the whole text before its final character.
@@ -76,7 +86,7 @@ std::vector<Workload> Build() {
     std::vector<Text> addressTexts;
     for (auto& line : AddressLines(kShortLines, kAddressSeed)) addressTexts.push_back(MakeText(std::move(line)));
     auto addressLines = std::make_shared<const std::vector<Text>>(std::move(addressTexts));
-    w.push_back(Make("address_lines", "calls", "'(\\w+)@(\\w+)\\.com', one search per line of words", address,
+    PushWithIgnoreCase(w, Make("address_lines", "calls", "'(\\w+)@(\\w+)\\.com', one search per line of words", address,
                      Kind::Lines, addressLines));
     w.push_back(Make("bounded_line", "calls", "'^.{0,100}$', the same lines", "^.{0,100}$", Kind::Lines,
                      addressLines));

@@ -29,7 +29,12 @@ struct Workload {
     Kind kind;
     std::shared_ptr<const std::vector<Text>> texts;
     int groups;           // capturing groups of the pattern
+    bool ignoreCase;      // letters compared without case (each engine's caseless mode)
 };
+
+// The suffix of the name of a workload's Ignore Case twin, which directly
+// follows it: "literal_end" and "literal_end_icase".
+inline constexpr const char* kIgnoreCaseSuffix = "_icase";
 
 // All workloads, in report order. Builds the fixtures on the first call.
 const std::vector<Workload>& Workloads();
