@@ -68,6 +68,7 @@ Outcome Run(CMatcher &matcher, const CAutomaton &automaton, const CStartFinder &
             matcher.m_curState = state;
             CNode *node = state->m_node;
             if (!node) {
+                state->Whole().end = state->m_pos;
                 if (state == matcher.m_stateList)
                     return FIRST_ACCEPTED;
                 outcome = ACCEPTED_BEHIND;
@@ -83,6 +84,10 @@ Outcome Run(CMatcher &matcher, const CAutomaton &automaton, const CStartFinder &
                 matcher.Push(state);
             } else {
                 node->DoMatch(matcher);
+                // The search's fork moved the state on to an attempt
+                // beginning here (its copy goes on searching).
+                if (node == automaton.m_pSearchFork)
+                    state->Whole().begin = matcher.m_pos;
             }
         }
     } while (matcher.NextPosition());
@@ -139,7 +144,8 @@ void StoreSlots(CAutomaton &automaton, const uint32_t *slots) {
 
 // Runs the breadth-first matcher over the copied text from position from
 // on; true when it accepted, with the winner's groups stored.
-bool RunBreadthFirst(CAutomaton &automaton, CRunCache &cache, size_t length, size_t from, bool exact) {
+bool RunBreadthFirst(CAutomaton &automaton, CRunCache &cache, size_t length, size_t from, bool exact,
+                     MatchSpan &whole) {
     lastEngine = Engine::BREADTH_FIRST;
     CMatcher matcher;
     try {
@@ -149,6 +155,8 @@ bool RunBreadthFirst(CAutomaton &automaton, CRunCache &cache, size_t length, siz
             return false;
         }
         const CState *winner = matcher.m_stateList;
+        whole = {size_t(winner->Whole().begin - automaton.m_pText), size_t(winner->Whole().end - automaton.m_pText),
+                 true};
         AllocateCaptures(automaton);
         for (int32_t i = 0; i < automaton.m_ct_parens; ++i)
             automaton.StoreCapture(i, winner->GetParenBegin(i), winner->GetParenEnd(i));
@@ -161,8 +169,9 @@ bool RunBreadthFirst(CAutomaton &automaton, CRunCache &cache, size_t length, siz
 }
 
 // Screens the host's text, copies it and runs an engine over the copy;
-// true when a match was found and its groups stored.
-bool Search(CAutomaton &automaton, CRunCache &cache, const char16_t *text, size_t length) {
+// true when a match was found and its groups stored, with the whole match's
+// span where the engine that answered knows it.
+bool Search(CAutomaton &automaton, CRunCache &cache, const char16_t *text, size_t length, MatchSpan &whole) {
     const int32_t groups = automaton.m_ct_parens;
     // Under Ignore Case the remembered fold decides equality: the engines
     // and the DFA compare through it. A forced engine (tests) answers every
@@ -201,12 +210,13 @@ bool Search(CAutomaton &automaton, CRunCache &cache, const char16_t *text, size_
         // The DFA's pass costs a few times less per character than trying
         // the starts before the match.
         cache.LearnDfaUse(8 * uint64_t(slots[0]) > slots[1]);
+        whole = {slots[0], slots[1], true};
         StoreSlots(automaton, slots);
         return true;
     case CBacktracker::GAVE_UP:
         break;
     }
-    return RunBreadthFirst(automaton, cache, length, from, exact);
+    return RunBreadthFirst(automaton, cache, length, from, exact, whole);
 }
 
 }  // namespace
@@ -217,7 +227,8 @@ tagREE_RETCODE CPattern::Match(const char16_t *text) {
     size_t length = WStrLen(text);
     if (!m_pRunCache)
         m_pRunCache = CRunCache::Create(m_automaton);
-    if (!Search(m_automaton, *m_pRunCache, text, length)) {
+    m_whole = {};
+    if (!Search(m_automaton, *m_pRunCache, text, length, m_whole)) {
         m_automaton.ReleaseResults();
         return REE_NOMATCH;
     }

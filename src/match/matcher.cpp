@@ -59,7 +59,7 @@ bool CMatcher::Takes(const CNode &node) const {
 
 CState *CMatcher::NewState() {
     MemBlock<CState> state(static_cast<CState *>(MemAlloc(sizeof(CState))));
-    state->m_parens = static_cast<CapturePair *>(MemAlloc(sizeof(CapturePair) * size_t(m_ct_parens)));
+    state->m_parens = static_cast<CapturePair *>(MemAlloc(sizeof(CapturePair) * (size_t(m_ct_parens) + 1)));
     state->m_ct_parens = m_ct_parens;
     return state.Take();
 }

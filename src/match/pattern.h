@@ -9,9 +9,19 @@
 #include "match/run_cache.h"
 #include "regexp.h"
 
+// Where the whole match of a successful run lies, as offsets into the text;
+// known is false where the answer came without one (the DFA's yes for a
+// pattern without groups).
+struct MatchSpan {
+    size_t begin;
+    size_t end;
+    bool known;
+};
+
 class CPattern {
 public:
     CAutomaton m_automaton;
+    MatchSpan m_whole = {};
     CRunCache *m_pRunCache = nullptr;
 
     // An empty automaton with the current options word; may raise

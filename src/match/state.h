@@ -20,7 +20,9 @@ public:
     CNode *m_node;          // advances the state next; null: accepted
     const char16_t *m_pos;  // next character to examine; null once kept as accepted
     int32_t m_ct_parens;
-    CapturePair *m_parens;  // m_ct_parens pairs, null halves: not recorded
+    // m_ct_parens pairs, null halves: not recorded; then the whole match's:
+    // where the state's attempt began, and where it reached acceptance.
+    CapturePair *m_parens;
     CState **m_prev;
 
     // Becomes the only state of the empty list behind head, on node at
@@ -30,8 +32,7 @@ public:
     void InitCopyBehind(CState &source) {
         m_node = source.m_node;
         m_pos = source.m_pos;
-        if (m_ct_parens > 0)
-            std::memcpy(m_parens, source.m_parens, sizeof(CapturePair) * m_ct_parens);
+        std::memcpy(m_parens, source.m_parens, sizeof(CapturePair) * (size_t(m_ct_parens) + 1));
         m_prev = &source.m_nextState;
         m_nextState = source.m_nextState;
         source.m_nextState = this;
@@ -56,6 +57,8 @@ public:
         if (end)
             m_parens[paren_id].end = end;
     }
+    CapturePair &Whole() { return m_parens[m_ct_parens]; }
+    const CapturePair &Whole() const { return m_parens[m_ct_parens]; }
     const char16_t *GetParenBegin(int32_t i) const {
         RE_CHECK(i < m_ct_parens);
         return m_parens[i].begin;

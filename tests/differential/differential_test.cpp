@@ -112,6 +112,10 @@ TEST_F(Differential, LibraryAgreesWithTheReferenceMatcher) {
                              Describe(want, text));
                     break;
                 }
+                if (std::string whole = WholeDisagreement(got, want); !whole.empty()) {
+                    Disagree(here + ": " + whole);
+                    break;
+                }
                 if (got.outcome == reference::Result::Match) CheckReplacement(pattern.get(), want, text, here);
             }
         }
@@ -169,6 +173,8 @@ TEST_F(Differential, LibraryAgreesWithPcre2) {
                 if (Describe(got, text) != Describe(want, text))
                     Disagree(here + " engine " + EngineName(engine) + ": library " + Describe(got, text) +
                              ", PCRE2 " + Describe(want, text));
+                else if (std::string whole = WholeDisagreement(got, want); !whole.empty())
+                    Disagree(here + " engine " + EngineName(engine) + ": " + whole);
             }
             // The oracles agree with each other too.
             reference::Result oracle = reference::MatchReference(parsed, text, c.ignoreCase ? fold : nullptr);

@@ -45,7 +45,17 @@ reference::Result MatchInLibrary(RE_PATTERN *pattern, std::u16string_view text, 
         if (pair.end) c.end = long(pair.end - automaton->m_pText);
         result.groups.push_back(c);
     }
+    const MatchSpan &whole = host::PatternOf(pattern).m_whole;
+    if (whole.known)
+        result.whole = {long(whole.begin), long(whole.end)};
     return result;
+}
+
+std::string WholeDisagreement(const reference::Result &got, const reference::Result &want) {
+    if (got.outcome != reference::Result::Match || got.whole.begin < 0 || got.whole == want.whole)
+        return "";
+    return "whole match [" + std::to_string(got.whole.begin) + "," + std::to_string(got.whole.end) +
+           ") instead of [" + std::to_string(want.whole.begin) + "," + std::to_string(want.whole.end) + ")";
 }
 
 std::string Describe(const reference::Result &result, std::u16string_view text) {

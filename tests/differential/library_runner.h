@@ -1,8 +1,8 @@
 // The library's side of a differential case, through the public calls: the
 // syntax installed with the setters, the pattern compiled, each text matched
-// with the options of the case. Capture pairs are read from the handle's
-// automaton (the internal build), as offsets into the text, so that a group
-// that took no part and one that matched the empty text stay apart.
+// with the options of the case. Capture pairs and the whole match are read
+// from the handle (the internal build), as offsets into the text, so that a
+// group that took no part and one that matched the empty text stay apart.
 #ifndef REGEXP_TESTS_DIFFERENTIAL_LIBRARY_RUNNER_H
 #define REGEXP_TESTS_DIFFERENTIAL_LIBRARY_RUNNER_H
 
@@ -28,6 +28,10 @@ using host::kEngines;
 // whatever is forced.
 reference::Result MatchInLibrary(RE_PATTERN *pattern, std::u16string_view text, bool ignoreCase,
                                  REE_RETCODE &code, Engine engine = Engine::AUTOMATIC);
+
+// Empty when the library's whole match (where the engine that answered
+// reports one) is the expected one, else what differs.
+std::string WholeDisagreement(const reference::Result &got, const reference::Result &want);
 
 // The groups written as text, "-" for a group that took no part, or
 // "no match"; the form in which failures show what each side found.

@@ -137,6 +137,7 @@ reference::Result PcrePattern::Match(std::u16string_view text, int groups, bool 
     size_t firstLineFeed = std::min(text.find(u'\n'), text.size());
     if (ovector[0] > firstLineFeed) return result;
     result.outcome = reference::Result::Match;
+    result.whole = {long(ovector[0]), long(ovector[1])};
     for (int g = 1; g <= groups; ++g) {
         reference::Capture c;
         if (g < rc && ovector[2 * g] != PCRE2_UNSET) {

@@ -34,12 +34,15 @@ public:
         return Enter(root, start, nullptr);
     }
     const std::vector<Capture> &Captures() const { return captures_; }
+    // Where the latest match that MatchAt found ends.
+    size_t End() const { return end_; }
 
 private:
     std::u16string_view text_;
     const Fold &fold_;
     size_t budget_;
     std::vector<Capture> captures_;
+    size_t end_ = 0;
 
     uint16_t Folded(char16_t c) const { return uint16_t(fold_(c)); }
 
@@ -115,7 +118,10 @@ private:
     }
 
     bool Continue(const Frame *frame, size_t pos) {
-        if (frame == nullptr) return true;
+        if (frame == nullptr) {
+            end_ = pos;
+            return true;
+        }
         const Node &node = *frame->node;
         switch (node.kind) {
         case Kind::Group: {
@@ -154,6 +160,7 @@ Result MatchReference(const Pattern &pattern, std::u16string_view text, const Fo
             if (run.MatchAt(pattern.root, start)) {
                 result.outcome = Result::Match;
                 result.groups = run.Captures();
+                result.whole = {long(start), long(run.End())};
                 return result;
             }
         }

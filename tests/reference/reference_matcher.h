@@ -23,6 +23,7 @@ struct Result {
     // TooLong: the step budget ran out before an answer was found.
     enum Outcome { NoMatch, Match, TooLong } outcome = NoMatch;
     std::vector<Capture> groups;  // groupCount pairs when matched
+    Capture whole;                // the whole match, when matched
 };
 
 // The host's foldcase as Ignore Case uses it; empty when case counts.

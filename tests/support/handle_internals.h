@@ -1,6 +1,6 @@
 // White-box access to what a pattern handle holds (internal build only):
-// the compiled automaton with the latest results, and the run cache that
-// its first run made.
+// the compiled automaton with the latest results, the whole match's span,
+// and the run cache that its first run made.
 #ifndef REGEXP_TESTS_SUPPORT_HANDLE_INTERNALS_H
 #define REGEXP_TESTS_SUPPORT_HANDLE_INTERNALS_H
 
@@ -9,8 +9,12 @@
 
 namespace host {
 
+inline CPattern &PatternOf(RE_PATTERN *handle) {
+    return *reinterpret_cast<CPattern *>(handle);
+}
+
 inline CAutomaton &AutomatonOf(RE_PATTERN *handle) {
-    return reinterpret_cast<CPattern *>(handle)->m_automaton;
+    return PatternOf(handle).m_automaton;
 }
 
 // Valid after the handle's first RE_Match.
