@@ -104,7 +104,7 @@ CBacktracker::Result CBacktracker::Search(const CProgram &program, const SearchI
             return MATCH;
         if (m_gaveUp)
             return GAVE_UP;
-        if (start == m_length || m_text[start] == u'\n')
+        if (start == m_length || (m_text[start] == u'\n' && !input.pastLineFeeds))
             break;
     }
     return NO_MATCH;

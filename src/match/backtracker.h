@@ -37,6 +37,7 @@ struct SearchInput {
     size_t from;
     const CStartFinder *finder;    // null or EVERY_POSITION: every position
     const CFoldedProgram *folded;  // null: exact comparisons; else Ignore Case
+    bool pastLineFeeds;            // the search goes on past line feeds
 };
 
 class CBacktracker {

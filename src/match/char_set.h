@@ -2,8 +2,9 @@
 // first 256 characters and, above them, sorted disjoint ranges kept in a pool
 // of the owner's. Membership is one bit test below 256 and a binary search
 // over the ranges above, however long the member string was that the set
-// came from (a host class may list a million characters). Character 0 is
-// never a member: a member string cannot hold it, and a text's NUL is its end.
+// came from (a host class may list a million characters). A set made from a
+// member string never holds 0, which a member string cannot hold; the start
+// finder's sets and the folded sets may.
 // CCharSetBuilder makes sets by union and complement on a bitmap of all
 // 65536 characters. Tested through the engines (tests/match, tests/differential).
 #ifndef REGEXP_MATCH_CHAR_SET_H

@@ -55,8 +55,10 @@ bool HoldsRequiredChar(const CRunCache &cache, const char16_t *text, size_t leng
     return false;
 }
 
-Outcome Run(CMatcher &matcher, const CAutomaton &automaton, const CStartFinder &finder) {
+// pastLineFeeds: the search's step takes line feeds too.
+Outcome Run(CMatcher &matcher, const CAutomaton &automaton, const CStartFinder &finder, bool pastLineFeeds) {
     Outcome outcome = NOT_ACCEPTED;
+    const CNode *searchStep = automaton.m_pSearchFork ? automaton.m_pSearchFork->m_pAlt : nullptr;
     bool filtering = finder.Filters();
     const CForkNode *searchFork = filtering ? automaton.m_pSearchFork : nullptr;
     do {
@@ -76,6 +78,9 @@ Outcome Run(CMatcher &matcher, const CAutomaton &automaton, const CStartFinder &
                 matcher.CutBehind(state);
             } else if (!matcher.FirstArrival(node) || node->m_minLen > rest) {
                 matcher.Destroy(state);
+            } else if (pastLineFeeds && node == searchStep) {
+                state->Advance(1);
+                state->SetNode(node->m_pNext);
             } else if (node == searchFork && !finder.MayBegin(*matcher.m_pos)) {
                 // An attempt from here would die at its first character, and
                 // the search state is the last of the list: only its step
@@ -117,11 +122,11 @@ CExistenceDfa::Answer AskDfa(const CAutomaton &automaton, CRunCache &cache, cons
 // GAVE_UP where the breadth-first matcher must answer: past the budget, for
 // a text longer than its 32-bit positions, or when a test forces it.
 CBacktracker::Result Backtrack(const CAutomaton &automaton, CRunCache &cache, size_t length, size_t from,
-                               bool exact) {
+                               bool exact, bool pastLineFeeds) {
     if (forcedEngine == Engine::BREADTH_FIRST || length >= UINT32_MAX)
         return CBacktracker::GAVE_UP;
     SearchInput input = {automaton.m_pText, length, from, exact ? &cache.finder : &cache.foldedFinder,
-                         exact ? nullptr : &cache.folded};
+                         exact ? nullptr : &cache.folded, pastLineFeeds};
     bool sparse = forcedEngine == Engine::SPARSE ||
                   (forcedEngine == Engine::AUTOMATIC && !CBacktracker::FitsBitset(cache.program, input));
     lastEngine = sparse ? Engine::SPARSE : Engine::BITSET;
@@ -145,12 +150,12 @@ void StoreSlots(CAutomaton &automaton, const uint32_t *slots) {
 // Runs the breadth-first matcher over the copied text from position from
 // on; true when it accepted, with the winner's groups stored.
 bool RunBreadthFirst(CAutomaton &automaton, CRunCache &cache, size_t length, size_t from, bool exact,
-                     MatchSpan &whole) {
+                     bool pastLineFeeds, MatchSpan &whole) {
     lastEngine = Engine::BREADTH_FIRST;
     CMatcher matcher;
     try {
         matcher.Start(automaton, cache, automaton.m_pText, length, from, !exact);
-        if (Run(matcher, automaton, exact ? cache.finder : cache.foldedFinder) == NOT_ACCEPTED) {
+        if (Run(matcher, automaton, exact ? cache.finder : cache.foldedFinder, pastLineFeeds) == NOT_ACCEPTED) {
             matcher.Clear();
             return false;
         }
@@ -171,24 +176,27 @@ bool RunBreadthFirst(CAutomaton &automaton, CRunCache &cache, size_t length, siz
 // Screens the host's text, copies it and runs an engine over the copy;
 // true when a match was found and its groups stored, with the whole match's
 // span where the engine that answered knows it.
-bool Search(CAutomaton &automaton, CRunCache &cache, const char16_t *text, size_t length, MatchSpan &whole) {
+bool Search(CAutomaton &automaton, CRunCache &cache, const MatchRequest &request, MatchSpan &whole) {
     const int32_t groups = automaton.m_ct_parens;
+    const char16_t *const text = request.text;
+    const size_t length = request.length;
     // Under Ignore Case the remembered fold decides equality: the engines
     // and the DFA compare through it. A forced engine (tests) answers every
     // text itself, without the screens.
-    const bool exact = !(options & RE_OPT_IGNORECASE);
+    const bool exact = !request.ignoreCase;
     const bool screening = forcedEngine == Engine::AUTOMATIC;
     if (!exact)
         cache.UpdateFolded();
     // A text without the required character is answered before it is copied.
-    if (screening && !HoldsRequiredChar(cache, text, length, exact))
+    if (screening && !HoldsRequiredChar(cache, text + request.from, length - request.from, exact))
         return false;
     // The DFA reads the host's text, so that a text without a match is never
     // copied. Where the DFA saw no attempt under way, the engines may begin
     // with the search alone: from resume on.
-    const char16_t *resume = text;
+    // It reads from the text's start up to the first line feed only.
+    const char16_t *resume = text + request.from;
     CExistenceDfa::Answer answer = CExistenceDfa::DECLINED;
-    if (screening && cache.AsksDfa(groups))
+    if (screening && cache.AsksDfa(groups) && request.from == 0 && !request.pastLineFeeds)
         answer = AskDfa(automaton, cache, text, length, exact, &resume);
     if (answer == CExistenceDfa::NO_MATCH) {
         cache.LearnDfaUse(true);
@@ -202,7 +210,7 @@ bool Search(CAutomaton &automaton, CRunCache &cache, const char16_t *text, size_
     }
     const size_t from = size_t(resume - text);
     const uint32_t *slots = cache.slots.Data();
-    switch (Backtrack(automaton, cache, length, from, exact)) {
+    switch (Backtrack(automaton, cache, length, from, exact, request.pastLineFeeds)) {
     case CBacktracker::NO_MATCH:
         cache.LearnDfaUse(true);
         return false;
@@ -216,19 +224,24 @@ bool Search(CAutomaton &automaton, CRunCache &cache, const char16_t *text, size_
     case CBacktracker::GAVE_UP:
         break;
     }
-    return RunBreadthFirst(automaton, cache, length, from, exact, whole);
+    return RunBreadthFirst(automaton, cache, length, from, exact, request.pastLineFeeds, whole);
 }
 
 }  // namespace
 
 tagREE_RETCODE CPattern::Match(const char16_t *text) {
+    return Match(MatchRequest{text, WStrLen(text), 0, (options & RE_OPT_IGNORECASE) != 0, false});
+}
+
+tagREE_RETCODE CPattern::Match(const MatchRequest &request) {
     // The previous results go first, so that a failed run leaves none.
     m_automaton.ReleaseResults();
-    size_t length = WStrLen(text);
     if (!m_pRunCache)
         m_pRunCache = CRunCache::Create(m_automaton);
     m_whole = {};
-    if (!Search(m_automaton, *m_pRunCache, text, length, m_whole)) {
+    if (request.from > request.length)
+        return REE_NOMATCH;
+    if (!Search(m_automaton, *m_pRunCache, request, m_whole)) {
         m_automaton.ReleaseResults();
         return REE_NOMATCH;
     }

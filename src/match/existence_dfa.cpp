@@ -35,7 +35,7 @@ int32_t CExistenceDfa::FillFoldedBlock(uint32_t block) {
     uint16_t *classes = m_foldedClasses.Extend(256);
     for (uint32_t i = 0; i < 256; ++i) {
         char16_t c = static_cast<char16_t>(block * 256 + i);
-        classes[i] = static_cast<uint16_t>(c == u'\n' ? m_newlineClass : IntervalOf(caseFold(c)));
+        classes[i] = static_cast<uint16_t>(c == u'\n' ? m_newlineClass : c == 0 ? m_nulClass : IntervalOf(caseFold(c)));
     }
     m_foldedBlockAt[block] = at;
     return at;
@@ -107,10 +107,12 @@ bool CExistenceDfa::BuildClasses() {
         cuts.Push(last + 1);
     };
     auto edge = [&](char16_t c) { edges(folded ? caseFold(c) : c, folded ? caseFold(c) : c); };
-    const uint32_t lowest = folded ? 0 : 1;
+    const uint32_t lowest = 0;
     edges(lowest, 255);
-    if (!folded)
+    if (!folded) {
+        edges(0, 0);  // NUL, an ordinary character of a text given with its length
         edges(u'\n', u'\n');
+    }
     for (uint32_t i = 1; i < m_instCount; ++i) {
         const Inst &inst = program[i];
         switch (inst.op) {
@@ -160,10 +162,14 @@ bool CExistenceDfa::BuildClasses() {
         m_lowClass[c] = static_cast<uint16_t>(cls);
     }
     if (folded) {
-        if (m_classCount == kMaxClasses)
+        // Line feed, which '.' refuses, and NUL, which '\x0000' takes,
+        // whatever they fold to.
+        if (m_classCount + 2 > kMaxClasses)
             return false;
         m_newlineClass = m_classCount++;
-        m_classStart.Push(caseFold(u'\n'));
+        m_classStart.Push(u'\n');
+        m_nulClass = m_classCount++;
+        m_classStart.Push(0);
     }
     return true;
 }
@@ -197,15 +203,19 @@ bool CExistenceDfa::BuildAccepts() {
         const Inst &inst = program[index];
         const uint32_t k = static_cast<uint32_t>(p - m_firstPosition[index]);
         for (uint32_t cls = 0; cls < m_classCount; ++cls) {
-            // Under Ignore Case the class holds the characters of a fold.
+            // Under Ignore Case the class holds the characters of a fold, or
+            // is line feed's or NUL's alone.
             char16_t c = m_classStart[cls];
+            const bool single = cls == m_newlineClass || cls == m_nulClass;
             bool takes;
             if (!m_folded)
                 takes = inst.op == Op::Lits ? program.Literal(inst.alt)[k] == c : program.Takes(inst, c);
             else if (inst.op == Op::Lits)
-                takes = m_folded->LiteralFold(inst, k) == c;
+                takes = m_folded->LiteralFold(inst, k) == (single ? caseFold(c) : c);
+            else if (single)
+                takes = m_folded->Takes(inst, c);
             else if (inst.op == Op::Any)
-                takes = cls != m_newlineClass;
+                takes = true;
             else
                 takes = m_folded->TakesFold(inst, c);
             if (takes)

@@ -134,6 +134,7 @@ private:
     const CProgram *m_program;
     const CFoldedProgram *m_folded;  // null: exact comparisons
     uint32_t m_newlineClass = UINT32_MAX;  // under Ignore Case only
+    uint32_t m_nulClass = UINT32_MAX;      // under Ignore Case only
     // Under Ignore Case: the classes of the characters of each block of 256
     // (its offset in m_foldedClasses, -1 until filled).
     int32_t m_foldedBlockAt[256];

@@ -5,8 +5,8 @@
 // has begun a new generation since (a new RE_Init may bring another
 // foldcase). A folded set may hold 0: a member may fold to the value of NUL.
 //
-// Under Ignore Case, with F the remembered fold: a character x (not 0)
-// takes c when F(c) == F(x); a literal run takes the text when each of its
+// Under Ignore Case, with F the remembered fold: a character x takes c when
+// c is x or (x not 0) F(c) == F(x); a literal run takes the text when each of its
 // characters does; a set takes c when some member m has F(m) == F(c); '.'
 // takes every character but line feed, as without Ignore Case.
 #ifndef REGEXP_MATCH_FOLDED_PROGRAM_H
@@ -31,7 +31,9 @@ public:
 
     // Whether a one-character instruction takes c under Ignore Case.
     bool Takes(const Inst &inst, char16_t c) const {
-        return inst.op == Op::Any ? c != u'\n' : TakesFold(inst, caseFold(c));
+        if (inst.op == Op::Any)
+            return c != u'\n';
+        return (inst.op == Op::Char && c == inst.arg) || TakesFold(inst, caseFold(c));
     }
     // Whether a one-character instruction other than '.' takes the
     // characters whose fold is folded.

@@ -18,6 +18,18 @@ struct MatchSpan {
     bool known;
 };
 
+// One run: the text (length code units; NUL is an ordinary character), the
+// first position at which a match may begin, and the run's options: Ignore
+// Case, and whether the search goes on past line feeds (every start is
+// tried, not only those up to the first line feed at or after from).
+struct MatchRequest {
+    const char16_t *text;
+    size_t length;
+    size_t from;
+    bool ignoreCase;
+    bool pastLineFeeds;
+};
+
 class CPattern {
 public:
     CAutomaton m_automaton;
@@ -31,8 +43,12 @@ public:
     CPattern(const CPattern &) = delete;
     CPattern &operator=(const CPattern &) = delete;
 
-    // Runs the pattern over text (match/driver.cpp): REE_MATCH or
-    // REE_NOMATCH, replacing the results of the previous run.
+    // Runs the pattern (match/driver.cpp): REE_MATCH or REE_NOMATCH,
+    // replacing the results of the previous run. The start anchor holds at
+    // position 0 of the text only, the end anchor at its end only.
+    tagREE_RETCODE Match(const MatchRequest &request);
+    // The run of RE_Match: a NUL-terminated text, from its start, with the
+    // options word's Ignore Case.
     tagREE_RETCODE Match(const char16_t *text);
 };
 

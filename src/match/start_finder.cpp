@@ -14,13 +14,18 @@ namespace {
 // entry can begin, or under Ignore Case (folded not null) the fold of every
 // such character; false when that can be any character, or none (the match
 // may be empty).
-bool GatherFirstChars(const CProgram &program, const CFoldedProgram *folded, CCharSetBuilder &builder) {
+bool GatherFirstChars(const CProgram &program, const CFoldedProgram *folded, CCharSetBuilder &builder,
+                      bool &takesNul) {
     GrowArray<uint8_t> seen;
     uint8_t *seenAt = seen.Extend(program.Size());
     for (uint32_t i = 0; i < program.Size(); ++i)
         seenAt[i] = 0;
+    // NUL is an ordinary character of a text given with its length; under
+    // Ignore Case '\x0000' takes it alone, whatever it folds to.
     auto add = [&](char16_t c) {
-        if (c)
+        if (folded && c == 0)
+            takesNul = true;
+        else
             builder.Add(folded ? caseFold(c) : c);
     };
     GrowArray<uint32_t> todo;
@@ -50,6 +55,7 @@ bool GatherFirstChars(const CProgram &program, const CFoldedProgram *folded, CCh
         case Op::NotSet:
             if (!folded) {
                 builder.AddComplement(program.Set(inst.alt), program.Ranges());
+                builder.Add(0);  // no set holds NUL
                 break;
             }
             builder.AddComplement(folded->Set(inst.alt), folded->Ranges());
@@ -97,7 +103,8 @@ void CStartFinder::Plan(const CProgram &program, const CFoldedProgram *folded, G
         return FindLiteral(0, char16_t(entry.arg), char16_t(entry.arg), char16_t(entry.arg), char16_t(entry.arg));
     CCharSetBuilder builder;
     builder.Clear();
-    if (!GatherFirstChars(program, folded, builder))
+    bool takesNul = false;
+    if (!GatherFirstChars(program, folded, builder, takesNul))
         return;
     if (folded) {
         // The characters whose folds were gathered.
@@ -105,9 +112,11 @@ void CStartFinder::Plan(const CProgram &program, const CFoldedProgram *folded, G
         folds.Clear();
         builder.ForEachMember([&folds](char16_t c) { folds.Add(c); });
         builder.Clear();
-        for (uint32_t c = 1; c <= 0xFFFF; ++c)
+        for (uint32_t c = 0; c <= 0xFFFF; ++c)
             if (folds.Contains(caseFold(char16_t(c))))
                 builder.Add(char16_t(c));
+        if (takesNul)
+            builder.Add(0);
     }
     // The search ends at the line feed: it stops there too.
     builder.Add(u'\n');

@@ -22,7 +22,7 @@ const char16_t *CCaseFold::FillBlock(uint32_t index) {
 CCaseFold::Preimage CCaseFold::PreimageOf(char16_t c) {
     Preimage found = {{0, 0, 0}, 0};
     const char16_t folded = (*this)(c);
-    for (uint32_t d = 1; d <= 0xFFFF; ++d)
+    for (uint32_t d = 0; d <= 0xFFFF; ++d)
         if ((*this)(char16_t(d)) == folded && found.count++ < 3)
             found.chars[found.count - 1] = char16_t(d);
     return found;

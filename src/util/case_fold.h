@@ -20,9 +20,8 @@ public:
         const char16_t *block = m_blocks[c / kBlock];
         return block ? block[c % kBlock] : FillBlock(c / kBlock)[c % kBlock];
     }
-    // The characters other than 0 (the first three) whose fold is that of
-    // c, and how many there are in all. Asks for the fold of every
-    // character.
+    // The characters (the first three) whose fold is that of c, and how
+    // many there are in all. Asks for the fold of every character.
     struct Preimage {
         char16_t chars[3];
         uint32_t count;

@@ -80,6 +80,7 @@ char16_t *MemStrDup(const char16_t *string, size_t length) {
     if (count > SIZE_MAX / sizeof(char16_t))
         RaiseInternal(REE_NOMEMORY, kNoMemoryMessage);
     auto *copy = static_cast<char16_t *>(MemRealloc(nullptr, count * sizeof(char16_t)));
-    WStrCopy(copy, string, count);
+    WStrCopy(copy, string, length);
+    copy[length] = 0;
     return copy;
 }

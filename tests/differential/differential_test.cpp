@@ -188,6 +188,58 @@ TEST_F(Differential, LibraryAgreesWithPcre2) {
     RecordProperty("compared", std::to_string(compared));
 }
 
+// Runs as a host with the text's length would make them: NUL an ordinary
+// character ('\x0000' takes it, '.' and negated sets too), the search
+// beginning at an offset (the start anchor still at position 0 only), and
+// going on past line feeds when asked; every engine, against PCRE2-16 given
+// the same length and offset.
+TEST_F(Differential, LibraryAgreesWithPcre2OnTextsWithNulFromAnOffset) {
+    GeneratorOptions options;
+    options.depth = kDepth;
+    options.malformed = false;
+    options.oddFold = false;
+    PatternGenerator generator(kSeed + 2, options);
+    std::mt19937 random(kSeed);
+    for (long n = 0; n < kCases / 4 && !Enough(); ++n) {
+        Case c = generator.Next();
+        if (c.syntax.exactMatch) continue;  // Exact Match is a whole-text notion
+        reference::Pattern parsed = reference::ParseReference(c.pattern, c.syntax);
+        if (parsed.error != REE_OK) continue;
+        std::optional<std::u16string> translated = TranslateToPcre(parsed.root, true);
+        if (!translated) continue;
+        PcrePattern peer(*translated, c.ignoreCase);
+        if (peer.TooLarge()) continue;
+        ASSERT_TRUE(peer.Compiled()) << DescribeCase(c, u"") << ": " << peer.CompileError();
+        REE_RETCODE code;
+        std::string message;
+        host::PatternPtr pattern = CompileInLibrary(c.pattern, c.syntax, code, message);
+        ASSERT_TRUE(pattern) << DescribeCase(c, u"") << ": " << message;
+        InstallFold(c);
+        for (std::u16string text : c.texts) {
+            for (char16_t &ch : text)
+                if (random() % 6 == 0) ch = 0;
+            const size_t from = random() % 2 ? 0 : random() % (text.size() + 1);
+            const bool pastLineFeeds = random() % 2 == 0;
+            reference::Result want = peer.Match(text, parsed.groupCount, false, from, pastLineFeeds);
+            if (want.outcome == reference::Result::TooLong) continue;
+            const std::string here = DescribeCase(c, text) + " from " + std::to_string(from) +
+                                     (pastLineFeeds ? " past line feeds" : "");
+            for (Engine engine : kEngines) {
+                reference::Result got = MatchRequestInLibrary(pattern.get(), text, from, c.ignoreCase, pastLineFeeds,
+                                                              engine);
+                std::string differs = Describe(got, text) != Describe(want, text)
+                                          ? "library " + Describe(got, text) + ", PCRE2 " + Describe(want, text)
+                                          : WholeDisagreement(got, want);
+                if (!differs.empty()) {
+                    Disagree(here + " engine " + EngineName(engine) + ": " + differs);
+                    break;
+                }
+            }
+        }
+        host.foldcaseMapping = nullptr;
+    }
+}
+
 // Patterns whose deterministic form has many states ('(a|b)*a(a|b){k}' has
 // about 2^k), on long texts over a, b and line feeds: a run that caches
 // such states, and one that gives up caching them, still finds what the

@@ -26,16 +26,11 @@ host::PatternPtr CompileInLibrary(std::u16string_view pattern, const reference::
     return handle;
 }
 
-reference::Result MatchInLibrary(RE_PATTERN *pattern, std::u16string_view text, bool ignoreCase,
-                                 REE_RETCODE &code, Engine engine) {
-    RE_SetOptions(ignoreCase ? RE_OPT_IGNORECASE : 0);
-    {
-        host::ForcedEngine forced(engine);
-        code = RE_Match(pattern, host::W(text).c_str());
-    }
-    host::Host::Get().log.clear();
+namespace {
+
+// The groups and the whole match of the handle's latest successful run.
+reference::Result ReadResult(RE_PATTERN *pattern) {
     reference::Result result;
-    if (code != REE_MATCH) return result;
     result.outcome = reference::Result::Match;
     const CAutomaton *automaton = &host::AutomatonOf(pattern);
     for (int32_t g = 0; g < automaton->m_ct_parens; ++g) {
@@ -49,6 +44,26 @@ reference::Result MatchInLibrary(RE_PATTERN *pattern, std::u16string_view text, 
     if (whole.known)
         result.whole = {long(whole.begin), long(whole.end)};
     return result;
+}
+
+}  // namespace
+
+reference::Result MatchInLibrary(RE_PATTERN *pattern, std::u16string_view text, bool ignoreCase,
+                                 REE_RETCODE &code, Engine engine) {
+    RE_SetOptions(ignoreCase ? RE_OPT_IGNORECASE : 0);
+    {
+        host::ForcedEngine forced(engine);
+        code = RE_Match(pattern, host::W(text).c_str());
+    }
+    host::Host::Get().log.clear();
+    return code == REE_MATCH ? ReadResult(pattern) : reference::Result{};
+}
+
+reference::Result MatchRequestInLibrary(RE_PATTERN *pattern, std::u16string_view text, size_t from,
+                                        bool ignoreCase, bool pastLineFeeds, Engine engine) {
+    host::ForcedEngine forced(engine);
+    const MatchRequest request = {text.data(), text.size(), from, ignoreCase, pastLineFeeds};
+    return host::PatternOf(pattern).Match(request) == REE_MATCH ? ReadResult(pattern) : reference::Result{};
 }
 
 std::string WholeDisagreement(const reference::Result &got, const reference::Result &want) {

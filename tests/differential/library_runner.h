@@ -29,6 +29,13 @@ using host::kEngines;
 reference::Result MatchInLibrary(RE_PATTERN *pattern, std::u16string_view text, bool ignoreCase,
                                  REE_RETCODE &code, Engine engine = Engine::AUTOMATIC);
 
+// A run of the handle with a text given with its length (NUL an ordinary
+// character), a start offset and the run's own options, as the library's
+// engines take it; the groups and the whole match as MatchInLibrary reads
+// them.
+reference::Result MatchRequestInLibrary(RE_PATTERN *pattern, std::u16string_view text, size_t from,
+                                        bool ignoreCase, bool pastLineFeeds, Engine engine);
+
 // Empty when the library's whole match (where the engine that answered
 // reports one) is the expected one, else what differs.
 std::string WholeDisagreement(const reference::Result &got, const reference::Result &want);

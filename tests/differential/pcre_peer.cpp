@@ -30,10 +30,10 @@ bool HasGroup(const Node &node) {
     return false;
 }
 
-bool Translate(const Node &node, std::u16string &out) {
+bool Translate(const Node &node, std::u16string &out, bool nul) {
     switch (node.kind) {
     case Kind::Char:
-        out += node.ch == 0 ? u"(?!)" : HexChar(node.ch);
+        out += node.ch == 0 && !nul ? u"(?!)" : HexChar(node.ch);
         return true;
     case Kind::Set:
         if (node.members.empty()) {
@@ -55,24 +55,24 @@ bool Translate(const Node &node, std::u16string &out) {
         return true;
     case Kind::Group:
         out += u"(";
-        if (!Translate(node.children[0], out)) return false;
+        if (!Translate(node.children[0], out, nul)) return false;
         out += u")";
         return true;
     case Kind::Sequence:
         for (const Node &child : node.children)
-            if (!Translate(child, out)) return false;
+            if (!Translate(child, out, nul)) return false;
         return true;
     case Kind::Alternation:
         out += u"(?:";
         for (size_t i = 0; i < node.children.size(); ++i) {
             if (i > 0) out += u"|";
-            if (!Translate(node.children[i], out)) return false;
+            if (!Translate(node.children[i], out, nul)) return false;
         }
         out += u")";
         return true;
     case Kind::Repeat: {
         std::u16string body = u"(?:";
-        if (!Translate(node.children[0], body)) return false;
+        if (!Translate(node.children[0], body, nul)) return false;
         body += u")";
         auto number = [](unsigned n) {
             std::string s = std::to_string(n);
@@ -95,9 +95,9 @@ bool Translate(const Node &node, std::u16string &out) {
 
 }  // namespace
 
-std::optional<std::u16string> TranslateToPcre(const Node &root) {
+std::optional<std::u16string> TranslateToPcre(const Node &root, bool nulIsACharacter) {
     std::u16string out;
-    if (!Translate(root, out)) return std::nullopt;
+    if (!Translate(root, out, nulIsACharacter)) return std::nullopt;
     return out;
 }
 
@@ -124,9 +124,10 @@ PcrePattern::~PcrePattern() {
     pcre2_code_free(m_code);
 }
 
-reference::Result PcrePattern::Match(std::u16string_view text, int groups, bool exactMatch) const {
+reference::Result PcrePattern::Match(std::u16string_view text, int groups, bool exactMatch, size_t from,
+                                    bool pastLineFeeds) const {
     reference::Result result;
-    int rc = pcre2_match(m_code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0,
+    int rc = pcre2_match(m_code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), from,
                          exactMatch ? PCRE2_ANCHORED : 0, m_data, m_context);
     if (rc == PCRE2_ERROR_NOMATCH) return result;
     if (rc < 0) {
@@ -134,8 +135,8 @@ reference::Result PcrePattern::Match(std::u16string_view text, int groups, bool 
         return result;
     }
     PCRE2_SIZE *ovector = pcre2_get_ovector_pointer(m_data);
-    size_t firstLineFeed = std::min(text.find(u'\n'), text.size());
-    if (ovector[0] > firstLineFeed) return result;
+    size_t firstLineFeed = std::min(text.find(u'\n', from), text.size());
+    if (ovector[0] > firstLineFeed && !pastLineFeeds) return result;
     result.outcome = reference::Result::Match;
     result.whole = {long(ovector[0]), long(ovector[1])};
     for (int g = 1; g <= groups; ++g) {

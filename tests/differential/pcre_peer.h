@@ -21,7 +21,8 @@ namespace differential {
 // match: a lazy bounded repetition with two or more optional passes over a
 // body with groups (the library's optional passes are independent copies,
 // which PCRE2 cannot write without renumbering the groups).
-std::optional<std::u16string> TranslateToPcre(const reference::Node &root);
+// nulIsACharacter: texts may hold NUL, which '\x0000' then takes.
+std::optional<std::u16string> TranslateToPcre(const reference::Node &root, bool nulIsACharacter = false);
 
 class PcrePattern {
 public:
@@ -36,7 +37,10 @@ public:
     bool TooLarge() const { return m_errorCode == PCRE2_ERROR_PATTERN_TOO_LARGE; }
     std::string CompileError() const { return m_error; }
     // groups: the number of groups to report. Exact Match anchors the start.
-    reference::Result Match(std::u16string_view text, int groups, bool exactMatch) const;
+    // The search begins at from and, unless pastLineFeeds, a match must
+    // begin at or before the first line feed from there on.
+    reference::Result Match(std::u16string_view text, int groups, bool exactMatch, size_t from = 0,
+                            bool pastLineFeeds = false) const;
 
 private:
     pcre2_code *m_code = nullptr;
