@@ -28,6 +28,15 @@ void CBacktracker::PrepareSparse() {
     std::memset(slots, 0, 1024 * sizeof(uint64_t));
 }
 
+namespace {
+
+// Where a sparse visit's probe begins in a table of mask + 1 slots.
+size_t HomeSlot(uint64_t entry, size_t mask) {
+    return (entry * 0x9E3779B97F4A7C15ull) >> 20 & mask;
+}
+
+}  // namespace
+
 bool CBacktracker::SparseInsert(uint64_t key) {
     if (2 * (m_tableUsed + 1) > m_table.Size()) {
         if (m_tableUsed + 1 > kSparseVisits) {
@@ -42,7 +51,7 @@ bool CBacktracker::SparseInsert(uint64_t key) {
             uint64_t entry = m_table[i];
             if (!entry)
                 continue;
-            size_t at = (entry * 0x9E3779B97F4A7C15ull) >> 20 & (capacity - 1);
+            size_t at = HomeSlot(entry, capacity - 1);
             while (slots[at])
                 at = (at + 1) & (capacity - 1);
             slots[at] = entry;
@@ -51,7 +60,7 @@ bool CBacktracker::SparseInsert(uint64_t key) {
     }
     uint64_t entry = key + 1;
     size_t mask = m_table.Size() - 1;
-    size_t at = (entry * 0x9E3779B97F4A7C15ull) >> 20 & mask;
+    size_t at = HomeSlot(entry, mask);
     for (; m_table[at]; at = (at + 1) & mask)
         if (m_table[at] == entry)
             return true;

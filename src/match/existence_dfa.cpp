@@ -443,6 +443,11 @@ CExistenceDfa::Answer CExistenceDfa::Run(const char16_t *text, size_t length, co
         MakeStartStates();
     if (m_start < 0)
         return m_start == kAccepted ? MATCH : m_start == kDead ? NO_MATCH : DECLINED;
+    return m_folded ? Scan<true>(text, length, resume) : Scan<false>(text, length, resume);
+}
+
+template <bool kFolded>
+CExistenceDfa::Answer CExistenceDfa::Scan(const char16_t *text, size_t length, const char16_t **resume) {
     int32_t row = m_start;
     const int32_t *transitions = m_transitions.Data();
     const char16_t *p = text;
@@ -454,7 +459,7 @@ CExistenceDfa::Answer CExistenceDfa::Run(const char16_t *text, size_t length, co
             if (p == end)
                 break;
         }
-        uint32_t cls = ClassOf(*p);
+        uint32_t cls = ClassOf<kFolded>(*p);
         int32_t next = transitions[row + cls];
         if (next < 0) {
             if (next == kUnknown) {
@@ -472,7 +477,7 @@ CExistenceDfa::Answer CExistenceDfa::Run(const char16_t *text, size_t length, co
         if (next == row) {
             // A state that stays on its own row: its characters are read
             // without the wait for each step's row, as far as they go.
-            while (p + 1 < end && transitions[row + ClassOf(p[1])] == row)
+            while (p + 1 < end && transitions[row + ClassOf<kFolded>(p[1])] == row)
                 ++p;
         }
         row = next;

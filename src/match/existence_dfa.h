@@ -100,10 +100,15 @@ private:
     bool BuildClasses();
     // False when the acceptance bits would pass kMaxAcceptWords.
     bool BuildAccepts();
+    // The run over the text from its start, Run's state set up; kFolded: the
+    // DFA compares under Ignore Case.
+    template <bool kFolded>
+    Answer Scan(const char16_t *text, size_t length, const char16_t **resume);
     // Under Ignore Case the class of each character of a block of 256 is
     // found through the fold once, at the first character of the block.
+    template <bool kFolded>
     uint32_t ClassOf(char16_t c) {
-        if (!m_folded)
+        if (!kFolded)
             return IntervalOf(c);
         int32_t at = m_foldedBlockAt[c / 256];
         if (at < 0)

@@ -1,10 +1,7 @@
 // Building the folded sets and literals; see folded_program.h.
 #include "match/folded_program.h"
 
-void CFoldedProgram::Update(const CProgram &program) {
-    if (m_generation == caseFold.Generation())
-        return;
-    m_generation = 0;
+void CFoldedProgram::Build(const CProgram &program) {
     m_sets.Clear();
     m_ranges.Clear();
     m_literals.Clear();
@@ -27,5 +24,4 @@ void CFoldedProgram::Update(const CProgram &program) {
         for (uint32_t k = 0; k < inst.arg; ++k)
             folded[k] = caseFold(program.Literal(inst.alt)[k]);
     }
-    m_generation = caseFold.Generation();
 }

@@ -1,9 +1,9 @@
 // What a handle's runs under Ignore Case compare with: each set of the
 // program as the set of its members' folds, and each literal run folded, so
 // that a set test is one fold and one lookup however long the member string
-// is. Built from the session's remembered fold and rebuilt when the session
-// has begun a new generation since (a new RE_Init may bring another
-// foldcase). A folded set may hold 0: a member may fold to the value of NUL.
+// is. Built from the session's remembered fold, again when the session has
+// begun a new generation (a new RE_Init may bring another foldcase; the run
+// cache tells). A folded set may hold 0: a member may fold to the value of NUL.
 //
 // Under Ignore Case, with F the remembered fold: a character x takes c when
 // c is x or (x not 0) F(c) == F(x); a literal run takes the text when each of its
@@ -25,9 +25,9 @@ public:
     CFoldedProgram(const CFoldedProgram &) = delete;
     CFoldedProgram &operator=(const CFoldedProgram &) = delete;
 
-    // Brings the folded data up to the session's generation; may raise
-    // REE_NOMEMORY (then the data stays stale and is built again later).
-    void Update(const CProgram &program);
+    // Folds the program's sets and literals through the session's fold; may
+    // raise REE_NOMEMORY.
+    void Build(const CProgram &program);
 
     // Whether a one-character instruction takes c under Ignore Case.
     bool Takes(const Inst &inst, char16_t c) const {
@@ -58,7 +58,6 @@ public:
     }
 
 private:
-    uint32_t m_generation = 0;  // 0: never built
     GrowArray<CharSet> m_sets;
     GrowArray<CharRange> m_ranges;
     GrowArray<char16_t> m_literals;  // every literal run folded, one after another

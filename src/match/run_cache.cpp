@@ -22,7 +22,7 @@ void CRunCache::UpdateFolded() {
     foldedDfa = nullptr;
     foldedDfaTried = false;
     Delete(stale);
-    folded.Update(program);
+    folded.Build(program);
     foldedFinderRanges.Clear();
     foldedFinder.Plan(program, &folded, foldedFinderRanges);
     screensFoldedRequired = false;

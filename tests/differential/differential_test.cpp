@@ -35,6 +35,15 @@ const int kDepth = int(FromEnvironment("REGEXP_DIFFERENTIAL_DEPTH", 2));
 // Reporting stops after this many disagreements, which are rarely independent.
 const int kMaxReported = 10;
 
+// Well-formed patterns with foldcase mappings that PCRE2 shares.
+GeneratorOptions PcreSubset() {
+    GeneratorOptions options;
+    options.depth = kDepth;
+    options.malformed = false;
+    options.oddFold = false;
+    return options;
+}
+
 class Differential : public host::HostTest {
 protected:
     int reported = 0;
@@ -129,11 +138,7 @@ TEST_F(Differential, LibraryAgreesWithTheReferenceMatcher) {
 }
 
 TEST_F(Differential, LibraryAgreesWithPcre2) {
-    GeneratorOptions options;
-    options.depth = kDepth;
-    options.malformed = false;
-    options.oddFold = false;
-    PatternGenerator generator(kSeed + 1, options);
+    PatternGenerator generator(kSeed + 1, PcreSubset());
     long untranslated = 0;
     for (long n = 0; n < kCases && !Enough(); ++n) {
         Case c = generator.Next();
@@ -194,11 +199,7 @@ TEST_F(Differential, LibraryAgreesWithPcre2) {
 // going on past line feeds when asked; every engine, against PCRE2-16 given
 // the same length and offset.
 TEST_F(Differential, LibraryAgreesWithPcre2OnTextsWithNulFromAnOffset) {
-    GeneratorOptions options;
-    options.depth = kDepth;
-    options.malformed = false;
-    options.oddFold = false;
-    PatternGenerator generator(kSeed + 2, options);
+    PatternGenerator generator(kSeed + 2, PcreSubset());
     std::mt19937 random(kSeed);
     for (long n = 0; n < kCases / 4 && !Enough(); ++n) {
         Case c = generator.Next();
