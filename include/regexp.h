@@ -203,6 +203,72 @@ RE_API RE_WCHAR *RE_CALL RE_Replace(RE_PATTERN *pattern, const RE_WCHAR *templ);
 /* RE_FreeReplacement: releases a string from RE_Replace; null does nothing. */
 RE_API REE_RETCODE RE_CALL RE_FreeReplacement(RE_WCHAR *replacement);
 
+/*
+ * Extension interface. These calls go beyond the fourteen RE_ exports, which
+ * keep their behaviour; they report positions, take texts with a length and
+ * a start offset, and tell where a failed compile stopped.
+ *
+ * Threads: the pattern calls (RE_NewPattern, RE_DeletePattern, RE_Match,
+ * RE_Replace, RE_FreeReplacement and the REX_ calls) may run on several
+ * threads at once, provided no handle is used by two threads at once and no
+ * set-up call (RE_Init, RE_Close, RE_SetOptions, RE_SetSpecialChars and the
+ * four class setters) runs while any other call does. The last error and the
+ * error offset are kept per thread. The callbacks may be called from every
+ * thread that calls the library.
+ */
+
+/* Flags of REX_Match. */
+#define REX_IGNORECASE 0x1u    /* Ignore Case for this call, or'ed with the options word's */
+#define REX_PASTLINEFEEDS 0x2u /* try every start, past line feeds too (a whole buffer) */
+
+/* An offset that is not there: an unset group, no error position. */
+#define REX_UNSET ((size_t)-1)
+
+/* Where a group matched: [begin, end) in code units of the text; both
+ * REX_UNSET for a group that took no part in the match. */
+typedef struct REX_SPAN {
+    size_t begin;
+    size_t end;
+} REX_SPAN;
+
+/*
+ * REX_Match: runs a handle over text[0, length) from offset start on: a
+ * match may begin at start or after it. NUL is an ordinary character
+ * (\x0000 matches it); text may be null when length is 0. The start anchor
+ * holds at position 0 of the text only, the end anchor at its end only.
+ * Without REX_PASTLINEFEEDS the search stops at the first line feed at or
+ * after start, as RE_Match's does. Results as RE_Match's (REE_MATCH,
+ * REE_NOMATCH or a failure code) and kept the same way, so RE_Replace and
+ * REX_GetSpans work after it. REE_NULLARG for a null handle (or a null text
+ * with a length), REE_BADPARAM for start > length or an unknown flag: both
+ * before the handle's results are touched.
+ */
+RE_API REE_RETCODE RE_CALL REX_Match(RE_PATTERN *pattern, const RE_WCHAR *text, size_t length, size_t start,
+                                     uint32_t flags);
+
+/* REX_GroupCount: the number of groups of a pattern (0 for none); -1 for a
+ * null handle. No frame. */
+RE_API int RE_CALL REX_GroupCount(const RE_PATTERN *pattern);
+
+/*
+ * REX_GetSpans: writes the spans of the latest successful match of the
+ * handle (RE_Match or REX_Match): spans[0] the whole match, spans[n] group
+ * n, for the first count entries; entries past the pattern's groups are
+ * unset. Offsets count code units from the start of the text given. Result:
+ * REE_OK; REE_NOMATCH when the latest match found nothing; REE_NULLARG;
+ * REE_BADPARAM for a negative count. May run the pattern again over its copy
+ * of the text, so it can fail with REE_NOMEMORY (the match's results stay).
+ */
+RE_API REE_RETCODE RE_CALL REX_GetSpans(RE_PATTERN *pattern, REX_SPAN *spans, int count);
+
+/*
+ * REX_GetErrorOffset: for the latest RE_NewPattern of the calling thread,
+ * the offset in code units at which reading the pattern stopped when it
+ * failed with a pattern error; REX_UNSET after a success or any other
+ * failure. No frame.
+ */
+RE_API size_t RE_CALL REX_GetErrorOffset(void);
+
 #ifdef __cplusplus
 }
 #endif
