@@ -1,7 +1,10 @@
 // The pattern exports: RE_NewPattern, RE_DeletePattern, RE_Match,
-// RE_Replace, RE_FreeReplacement. A handle is a CPattern; a failed
-// RE_NewPattern never leaves a half-built one behind, and a replacement
-// string is a block of its own that outlives its pattern.
+// RE_Replace, RE_FreeReplacement, and the extension calls REX_Match,
+// REX_GroupCount, REX_GetSpans and REX_GetErrorOffset. A handle is a
+// CPattern; a failed RE_NewPattern never leaves a half-built one behind,
+// and a replacement string is a block of its own that outlives its pattern.
+// None of them touches state shared between threads but the read-only
+// configuration and the remembered case fold.
 #include "api/frame.h"
 #include "compile/parser.h"
 #include "match/pattern.h"
@@ -28,7 +31,7 @@ RE_PATTERN *Unexpected(Owned<CPattern> &pattern) {
 RE_PATTERN *CompileNewPattern(const char16_t *source) {
     Owned<CPattern> pattern(New<CPattern>());
     try {
-        Compile(pattern->m_automaton, source);
+        Compile(pattern->m_automaton, source, &errorOffset);
         if (callbacks.dump)
             pattern->m_automaton.Dump(callbacks.dump);
     } catch (tagREE_RETCODE) {
@@ -46,6 +49,7 @@ RE_PATTERN *CompileNewPattern(const char16_t *source) {
 extern "C" {
 
 RE_API RE_PATTERN *RE_CALL RE_NewPattern(const RE_WCHAR *pattern) {
+    errorOffset = REX_UNSET;
     if (!pattern) {
         lasterror = REE_NULLARG;
         return nullptr;
@@ -89,6 +93,48 @@ RE_API REE_RETCODE RE_CALL RE_FreeReplacement(RE_WCHAR *replacement) {
         MemFree(replacement);
         return REE_OK;
     });
+}
+
+RE_API REE_RETCODE RE_CALL REX_Match(RE_PATTERN *pattern, const RE_WCHAR *text, size_t length, size_t start,
+                                     uint32_t flags) {
+    // Rejected before the handle's results are touched.
+    REE_RETCODE refused = REE_OK;
+    if (!pattern || (!text && length != 0))
+        refused = REE_NULLARG;
+    else if (start > length || (flags & ~(REX_IGNORECASE | REX_PASTLINEFEEDS)) != 0)
+        refused = REE_BADPARAM;
+    if (refused != REE_OK) {
+        lasterror = refused;
+        return refused;
+    }
+    return RunFramed("Function REX_Match entered", [&] {
+        const bool ignoreCase = ((options & RE_OPT_IGNORECASE) | (flags & REX_IGNORECASE)) != 0;
+        const MatchRequest request = {text ? AsChar16(text) : u"", length, start, ignoreCase,
+                                      (flags & REX_PASTLINEFEEDS) != 0};
+        return AsPattern(pattern)->Match(request);
+    });
+}
+
+RE_API int RE_CALL REX_GroupCount(const RE_PATTERN *pattern) {
+    return pattern ? reinterpret_cast<const CPattern *>(pattern)->m_automaton.m_ct_parens : -1;
+}
+
+RE_API REE_RETCODE RE_CALL REX_GetSpans(RE_PATTERN *pattern, REX_SPAN *spans, int count) {
+    REE_RETCODE refused = !pattern || (!spans && count > 0) ? REE_NULLARG : count < 0 ? REE_BADPARAM : REE_OK;
+    if (refused != REE_OK) {
+        lasterror = refused;
+        return refused;
+    }
+    return RunFramed("Function REX_GetSpans entered", [&] {
+        tagREE_RETCODE result = AsPattern(pattern)->Spans(spans, count);
+        if (result != REE_OK)
+            lasterror = result;
+        return result;
+    });
+}
+
+RE_API size_t RE_CALL REX_GetErrorOffset(void) {
+    return errorOffset;
 }
 
 }  // extern "C"

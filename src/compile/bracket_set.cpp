@@ -36,8 +36,7 @@ private:
 
 }  // namespace
 
-size_t ParseSet(char16_t *buffer) {
-    CCompState &state = compstate;
+size_t ParseSet(CCompState &state, char16_t *buffer) {
     MemberWriter members(buffer);
     for (;;) {
         char16_t c = state.Read();

@@ -1,12 +1,13 @@
-// The compile state: the one process-wide cursor into the pattern being
-// compiled, with the group counter and the character that the escape reader
-// produced last. The parsing functions read the pattern only through it.
+// The compile state: the cursor into the pattern being compiled, with the
+// group counter and the character that the escape reader produced last. Each
+// compile has its own. The parsing functions read the pattern only through it.
 // The compile position (cursor, group counter) is saved and restored as one
 // value to read a stretch of the pattern again. Reading never moves past the
 // terminating NUL, so no reader can run beyond the pattern's end.
 #ifndef REGEXP_COMPILE_COMPILE_STATE_H
 #define REGEXP_COMPILE_COMPILE_STATE_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "compile/syntax.h"
@@ -20,6 +21,7 @@ struct CompilePosition {
 class CCompState {
 public:
     char16_t m_token[2] = {0, 0};  // the last single character of ReadEscape
+    const char16_t *m_pPattern = nullptr;
     const char16_t *m_pCursor = nullptr;
     int16_t m_parenCount = 0;  // groups opened so far: the next group's number
     int32_t m_depth = 0;       // groups open around the cursor
@@ -29,6 +31,8 @@ public:
     void Reset(const char16_t *pattern);
 
     char16_t LookAhead() const { return *m_pCursor; }
+    // How far reading has come, in code units from the pattern's start.
+    size_t Offset() const { return size_t(m_pCursor - m_pPattern); }
     // Returns the character at the cursor and moves past it (not past NUL).
     char16_t Read();
 
@@ -50,8 +54,6 @@ public:
     // Reads a decimal number; saturates at INT32_MAX.
     int32_t ReadNumber();
 };
-
-extern CCompState compstate;
 
 int IsDigit(char16_t ch);
 int IsHexDigit(char16_t ch);

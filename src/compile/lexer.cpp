@@ -5,9 +5,8 @@
 #include "compile/compile_state.h"
 #include "util/diagnostics.h"
 
-CCompState compstate;
-
 void CCompState::Reset(const char16_t *pattern) {
+    m_pPattern = pattern;
     m_pCursor = pattern;
     m_parenCount = 0;
     m_depth = 0;

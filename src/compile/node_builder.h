@@ -8,13 +8,14 @@
 #include <utility>
 
 #include "automaton/automaton.h"
+#include "compile/compile_state.h"
 #include "util/memory.h"
 #include "util/wstr.h"
 
 // Raise REE_NOMEMORY when extra more nodes would pass the node cap, or
 // extra more string characters the string budget.
 void ReserveNodes(const CAutomaton &automaton, uint64_t extra);
-void ReserveStringUnits(uint64_t extra);
+void ReserveStringUnits(CCompState &state, uint64_t extra);
 
 // Builds a T and appends it; linked: the current exit leads to it.
 template <typename T, typename... Args>
@@ -31,10 +32,10 @@ T *AppendNode(CAutomaton &automaton, bool linked, Args &&...args) {
 // Builds a string node that takes over str, appends it and makes it the
 // fragment (entry and exit). str goes back if the node cannot be made.
 template <typename T>
-T *AppendStringAtom(CAutomaton &automaton, char16_t *str) {
+T *AppendStringAtom(CCompState &state, CAutomaton &automaton, char16_t *str) {
     MemBlock<char16_t> string(str);  // until the node holds it
     ReserveNodes(automaton, 1);
-    ReserveStringUnits(WStrLen(str));
+    ReserveStringUnits(state, WStrLen(str));
     T *node = New<T>(str);
     string.Take();
     automaton.m_nodes.Append(node);

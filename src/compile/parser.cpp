@@ -17,21 +17,21 @@ void ReserveNodes(const CAutomaton &automaton, uint64_t extra) {
         RaiseInternal(REE_NOMEMORY, kNoMemoryMessage);
 }
 
-void ReserveStringUnits(uint64_t extra) {
-    if (extra > kMaxStringUnits - compstate.m_stringUnits)
+void ReserveStringUnits(CCompState &state, uint64_t extra) {
+    if (extra > kMaxStringUnits - state.m_stringUnits)
         RaiseInternal(REE_NOMEMORY, kNoMemoryMessage);
-    compstate.m_stringUnits += extra;
+    state.m_stringUnits += extra;
 }
 
-void Compile(CAutomaton &automaton, const char16_t *regexp) {
-    RE_CHECK(regexp);
-    if (regexp[0] == 0)
+namespace {
+
+// The compile proper, from the state's cursor at the pattern's start.
+void CompileFrom(CCompState &state, CAutomaton &automaton) {
+    if (state.LookAhead() == 0)
         RaiseError(REE_EMPTYPATTERN, "empty regular expression");
-    CCompState &state = compstate;
-    state.Reset(regexp);
     CNodeTable &nodes = automaton.m_nodes;
 
-    ParseAlternation(automaton);
+    ParseAlternation(state, automaton);
     CNode *entry = nodes.GetEntry();
     if (!entry)
         RaiseError(REE_ILLEGAL, "illegal regular expression");
@@ -52,17 +52,32 @@ void Compile(CAutomaton &automaton, const char16_t *regexp) {
 
     if (state.LookAheadIs(SC_CLOSE))
         RaiseError(REE_PAREN, "superfluous parenthesis in regular expression");
-    RE_CHECK(compstate.LookAhead() == 0);
+    RE_CHECK(state.LookAhead() == 0);
     automaton.m_ct_parens = state.m_parenCount;
 
     nodes.ResetMinLengths();
     automaton.m_startMinLen = nodes.GetStart()->MinTargetLength(1);
 }
 
-void ParseAlternation(CAutomaton &automaton) {
-    CCompState &state = compstate;
+}  // namespace
+
+void Compile(CAutomaton &automaton, const char16_t *pattern, size_t *errorOffset) {
+    RE_CHECK(pattern);
+    CCompState state;
+    state.Reset(pattern);
+    try {
+        CompileFrom(state, automaton);
+    } catch (tagREE_RETCODE code) {
+        // Exhausted memory and failed checks have no place in the pattern.
+        if (errorOffset && code != REE_NOMEMORY && code != REE_INTERNAL)
+            *errorOffset = state.Offset();
+        throw;
+    }
+}
+
+void ParseAlternation(CCompState &state, CAutomaton &automaton) {
     CNodeTable &nodes = automaton.m_nodes;
-    ParseSequence(automaton);
+    ParseSequence(state, automaton);
     if (!state.LookAheadIs(SC_ALTERNATE))
         return;
 
@@ -78,7 +93,7 @@ void ParseAlternation(CAutomaton &automaton) {
     }
     while (state.LookAheadIs(SC_ALTERNATE)) {
         state.Read();
-        ParseSequence(automaton);
+        ParseSequence(state, automaton);
         if (!nodes.GetEntry())
             nodes.SetEntry(join);
         else
@@ -89,8 +104,7 @@ void ParseAlternation(CAutomaton &automaton) {
     nodes.SetEntry(left);
 }
 
-void ParseSequence(CAutomaton &automaton) {
-    CCompState &state = compstate;
+void ParseSequence(CCompState &state, CAutomaton &automaton) {
     CNodeTable &nodes = automaton.m_nodes;
     nodes.SetExit(nullptr);
     CNode *first = nullptr;
@@ -100,7 +114,7 @@ void ParseSequence(CAutomaton &automaton) {
             return;
         }
         CNode *prev = nodes.GetExit();
-        ParseRepetition(automaton);
+        ParseRepetition(state, automaton);
         CNode *entry = nodes.GetEntry();
         if (!first) {
             RE_CHECK(entry != 0);
@@ -127,8 +141,7 @@ bool IsQuantifier(char16_t c) {
 // character, a class escape, the pattern's end, after kMaxRun characters, and
 // in front of its last character when a quantifier follows. Character 0
 // (from a hexadecimal escape) always stands alone: it would cut the string.
-int CollectLiteralRun(char16_t (&run)[kMaxRun + 1], char16_t *stop) {
-    CCompState &state = compstate;
+int CollectLiteralRun(CCompState &state, char16_t (&run)[kMaxRun + 1], char16_t *stop) {
     CompilePosition saved = state.Save();
     int count = 0;
     char16_t c = state.Read();
@@ -197,15 +210,14 @@ void EncodeUtf8(char16_t c, char *out) {
     RaiseError(REE_UNEXPECTED, message);
 }
 
-void ParseGroup(CAutomaton &automaton) {
-    CCompState &state = compstate;
+void ParseGroup(CCompState &state, CAutomaton &automaton) {
     CNodeTable &nodes = automaton.m_nodes;
     if (state.m_parenCount == kMaxGroups || state.m_depth == kMaxGroupDepth)
         RaiseInternal(REE_NOMEMORY, kNoMemoryMessage);
     int16_t id = state.m_parenCount++;
     COpenNode *open = AppendNode<COpenNode>(automaton, false, id);
     ++state.m_depth;
-    ParseAlternation(automaton);
+    ParseAlternation(state, automaton);
     --state.m_depth;
     if (!CCompState::Plays(state.Read(), SC_CLOSE))
         RaiseError(REE_PAREN, "Missing ')'");
@@ -219,33 +231,32 @@ void ParseGroup(CAutomaton &automaton) {
     nodes.SetEntry(open);
 }
 
-void ParseBracketSet(CAutomaton &automaton) {
-    CCompState &state = compstate;
+void ParseBracketSet(CCompState &state, CAutomaton &automaton) {
     bool negated = state.LookAheadIs(SC_BOL);
     if (negated)
         state.Read();
     CompilePosition body = state.Save();
-    size_t size = ParseSet(nullptr);
+    size_t size = ParseSet(state, nullptr);
     if (size > SIZE_MAX / sizeof(char16_t))
         RaiseInternal(REE_NOMEMORY, kNoMemoryMessage);
     char16_t *members = static_cast<char16_t *>(MemAlloc(size * sizeof(char16_t)));
     state.Restore(body);
-    ParseSet(members);
+    ParseSet(state, members);
     if (negated)
-        AppendStringAtom<CExclSetNode>(automaton, members);
+        AppendStringAtom<CExclSetNode>(state, automaton, members);
     else
-        AppendStringAtom<CInclSetNode>(automaton, members);
+        AppendStringAtom<CInclSetNode>(state, automaton, members);
 }
 
-void ParseClassEscape(CAutomaton &automaton) {
+void ParseClassEscape(CCompState &state, CAutomaton &automaton) {
     TokenKind type;
-    const char16_t *members = compstate.ReadEscape(type);
+    const char16_t *members = state.ReadEscape(type);
     RE_CHECK(type != NODE_LIT);
     char16_t *copy = MemStrDup(members);
     if (type == NODE_EXCL)
-        AppendStringAtom<CExclSetNode>(automaton, copy);
+        AppendStringAtom<CExclSetNode>(state, automaton, copy);
     else
-        AppendStringAtom<CInclSetNode>(automaton, copy);
+        AppendStringAtom<CInclSetNode>(state, automaton, copy);
 }
 
 template <typename T, typename... Args>
@@ -257,13 +268,13 @@ void AppendSimpleAtom(CAutomaton &automaton, Args &&...args) {
 
 }  // namespace
 
-void ParseAtom(CAutomaton &automaton) {
+void ParseAtom(CCompState &state, CAutomaton &automaton) {
     char16_t c;
     char16_t run[kMaxRun + 1];
-    int count = CollectLiteralRun(run, &c);
+    int count = CollectLiteralRun(state, run, &c);
     if (count >= 2) {
         run[count] = 0;
-        AppendStringAtom<CLitsNode>(automaton, MemStrDup(run));
+        AppendStringAtom<CLitsNode>(state, automaton, MemStrDup(run));
     } else if (count == 1) {
         AppendSimpleAtom<CCharNode>(automaton, run[0]);
     } else if (CCompState::Plays(c, SC_BOL)) {
@@ -273,11 +284,11 @@ void ParseAtom(CAutomaton &automaton) {
     } else if (CCompState::Plays(c, SC_ANY)) {
         AppendSimpleAtom<CAnyNode>(automaton);
     } else if (CCompState::Plays(c, SC_OPEN)) {
-        ParseGroup(automaton);
+        ParseGroup(state, automaton);
     } else if (CCompState::Plays(c, SC_ESCAPE)) {
-        ParseClassEscape(automaton);
+        ParseClassEscape(state, automaton);
     } else if (CCompState::Plays(c, SC_SETOPEN)) {
-        ParseBracketSet(automaton);
+        ParseBracketSet(state, automaton);
     } else {
         RaiseUnexpected(c);
     }

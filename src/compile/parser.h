@@ -10,23 +10,27 @@
 #include <cstdint>
 
 #include "automaton/automaton.h"
+#include "compile/compile_state.h"
 
 // Compiles pattern into a new automaton: anchoring, the final minimum
-// length pass, the group count.
-void Compile(CAutomaton &automaton, const char16_t *pattern);
+// length pass, the group count. The compile state is the call's own, so
+// compiles may run on several threads at once. When a pattern error is
+// raised and errorOffset is given, it receives the offset at which reading
+// stopped.
+void Compile(CAutomaton &automaton, const char16_t *pattern, size_t *errorOffset = nullptr);
 
-void ParseAlternation(CAutomaton &automaton);
-void ParseSequence(CAutomaton &automaton);
+void ParseAlternation(CCompState &state, CAutomaton &automaton);
+void ParseSequence(CCompState &state, CAutomaton &automaton);
 // One item: an atom and its optional quantifier.
-void ParseRepetition(CAutomaton &automaton);
-void ParseAtom(CAutomaton &automaton);
+void ParseRepetition(CCompState &state, CAutomaton &automaton);
+void ParseAtom(CCompState &state, CAutomaton &automaton);
 
 // Reads a set body up to and including its closing character. Without a
 // buffer it only counts; returns the number of members plus one.
-size_t ParseSet(char16_t *buffer);
+size_t ParseSet(CCompState &state, char16_t *buffer);
 
 // The bounds of the quantifier at the cursor: maximum in the upper 16 bits,
 // minimum in the lower. No quantifier reads nothing and gives {1,1}.
-uint32_t ReadQuantifier();
+uint32_t ReadQuantifier(CCompState &state);
 
 #endif

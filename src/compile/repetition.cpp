@@ -10,8 +10,7 @@
 #include "compile/parser.h"
 #include "util/diagnostics.h"
 
-uint32_t ReadQuantifier() {
-    CCompState &state = compstate;
+uint32_t ReadQuantifier(CCompState &state) {
     int32_t minimum = 1;
     int32_t maximum = 1;
     if (state.LookAheadIs(SC_QUESTION)) {
@@ -66,14 +65,13 @@ CForkNode *AppendChoice(CAutomaton &automaton, CNode *body, CNode *out, bool laz
 
 }  // namespace
 
-void ParseRepetition(CAutomaton &automaton) {
-    CCompState &state = compstate;
+void ParseRepetition(CCompState &state, CAutomaton &automaton) {
     CNodeTable &nodes = automaton.m_nodes;
     CompilePosition atomStart = state.Save();
     uint32_t firstAtomSlot = nodes.GetCount();
     uint64_t unitsBefore = state.m_stringUnits;
-    ParseAtom(automaton);
-    uint32_t bounds = ReadQuantifier();
+    ParseAtom(state, automaton);
+    uint32_t bounds = ReadQuantifier(state);
     uint32_t minimum = bounds & 0xFFFF;
     uint32_t maximum = bounds >> 16;
     if (minimum == 1 && maximum == 1)
@@ -96,7 +94,7 @@ void ParseRepetition(CAutomaton &automaton) {
 
     for (uint32_t copy = 1; copy < minimum; ++copy) {
         state.Restore(atomStart);
-        ParseAtom(automaton);
+        ParseAtom(state, automaton);
         last->m_pNext = nodes.GetEntry();
         last = nodes.GetExit();
     }
@@ -119,7 +117,7 @@ void ParseRepetition(CAutomaton &automaton) {
         }
         for (; optional > 0; --optional) {
             state.Restore(atomStart);
-            ParseAtom(automaton);
+            ParseAtom(state, automaton);
             CNode *copy = nodes.GetEntry();
             CJoinNode *join = AppendNode<CJoinNode>(automaton, true);
             last->m_pNext = AppendChoice(automaton, copy, join, lazy, LOOP_NONE);

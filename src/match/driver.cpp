@@ -19,6 +19,7 @@
 #include "match/matcher.h"
 #include "match/pattern.h"
 #include "match/run_cache.h"
+#include "util/diagnostics.h"
 #include "util/library_state.h"
 #include "util/memory.h"
 #include "util/wstr.h"
@@ -148,9 +149,10 @@ void StoreSlots(CAutomaton &automaton, const uint32_t *slots) {
 }
 
 // Runs the breadth-first matcher over the copied text from position from
-// on; true when it accepted, with the winner's groups stored.
+// on; true when it accepted, with the whole match's span and, with
+// storeGroups, the winner's groups stored.
 bool RunBreadthFirst(CAutomaton &automaton, CRunCache &cache, size_t length, size_t from, bool exact,
-                     bool pastLineFeeds, MatchSpan &whole) {
+                     bool pastLineFeeds, bool storeGroups, MatchSpan &whole) {
     lastEngine = Engine::BREADTH_FIRST;
     CMatcher matcher;
     try {
@@ -162,9 +164,11 @@ bool RunBreadthFirst(CAutomaton &automaton, CRunCache &cache, size_t length, siz
         const CState *winner = matcher.m_stateList;
         whole = {size_t(winner->Whole().begin - automaton.m_pText), size_t(winner->Whole().end - automaton.m_pText),
                  true};
-        AllocateCaptures(automaton);
-        for (int32_t i = 0; i < automaton.m_ct_parens; ++i)
-            automaton.StoreCapture(i, winner->GetParenBegin(i), winner->GetParenEnd(i));
+        if (storeGroups) {
+            AllocateCaptures(automaton);
+            for (int32_t i = 0; i < automaton.m_ct_parens; ++i)
+                automaton.StoreCapture(i, winner->GetParenBegin(i), winner->GetParenEnd(i));
+        }
         matcher.Clear();
         return true;
     } catch (...) {
@@ -224,10 +228,47 @@ bool Search(CAutomaton &automaton, CRunCache &cache, const MatchRequest &request
     case CBacktracker::GAVE_UP:
         break;
     }
-    return RunBreadthFirst(automaton, cache, length, from, exact, request.pastLineFeeds, whole);
+    return RunBreadthFirst(automaton, cache, length, from, exact, request.pastLineFeeds, true, whole);
+}
+
+// The whole match of a run that the DFA answered (a pattern without groups,
+// from position 0, up to the first line feed): the engines find it again in
+// the copy of the text, without the screens.
+MatchSpan LocateWhole(CAutomaton &automaton, CRunCache &cache, size_t length, bool exact) {
+    const uint32_t *slots = cache.slots.Data();
+    CBacktracker::Result result = Backtrack(automaton, cache, length, 0, exact, false);
+    RE_CHECK(result != CBacktracker::NO_MATCH);
+    if (result == CBacktracker::MATCH)
+        return {slots[0], slots[1], true};
+    MatchSpan whole = {};
+    RE_CHECK(RunBreadthFirst(automaton, cache, length, 0, exact, false, false, whole));
+    return whole;
 }
 
 }  // namespace
+
+tagREE_RETCODE CPattern::Spans(REX_SPAN *spans, int count) {
+    if (!m_automaton.m_matched)
+        return REE_NOMATCH;
+    if (!m_whole.known) {
+        const bool exact = !m_lastIgnoreCase;
+        if (!exact)
+            m_pRunCache->UpdateFolded();
+        m_whole = LocateWhole(m_automaton, *m_pRunCache, m_textLength, exact);
+    }
+    const char16_t *text = m_automaton.m_pText;
+    for (int i = 0; i < count; ++i) {
+        if (i == 0) {
+            spans[0] = {m_whole.begin, m_whole.end};
+        } else if (i <= m_automaton.m_ct_parens && m_automaton.m_pCaptures[i - 1].begin) {
+            const CapturePair &pair = m_automaton.m_pCaptures[i - 1];
+            spans[i] = {size_t(pair.begin - text), size_t(pair.end - text)};
+        } else {
+            spans[i] = {REX_UNSET, REX_UNSET};
+        }
+    }
+    return REE_OK;
+}
 
 tagREE_RETCODE CPattern::Match(const char16_t *text) {
     return Match(MatchRequest{text, WStrLen(text), 0, (options & RE_OPT_IGNORECASE) != 0, false});
@@ -239,6 +280,8 @@ tagREE_RETCODE CPattern::Match(const MatchRequest &request) {
     if (!m_pRunCache)
         m_pRunCache = CRunCache::Create(m_automaton);
     m_whole = {};
+    m_textLength = request.length;
+    m_lastIgnoreCase = request.ignoreCase;
     if (request.from > request.length)
         return REE_NOMATCH;
     if (!Search(m_automaton, *m_pRunCache, request, m_whole)) {

@@ -35,6 +35,10 @@ public:
     CAutomaton m_automaton;
     MatchSpan m_whole = {};
     CRunCache *m_pRunCache = nullptr;
+    // The latest run's text length and Ignore Case, for finding its whole
+    // match again.
+    size_t m_textLength = 0;
+    bool m_lastIgnoreCase = false;
 
     // An empty automaton with the current options word; may raise
     // REE_NOMEMORY.
@@ -50,6 +54,12 @@ public:
     // The run of RE_Match: a NUL-terminated text, from its start, with the
     // options word's Ignore Case.
     tagREE_RETCODE Match(const char16_t *text);
+
+    // Writes the spans of the latest successful run (REX_GetSpans): REE_OK,
+    // or REE_NOMATCH without one. Where the run's answer came without the
+    // whole match's span, the engines find it again over the text's copy;
+    // may raise REE_NOMEMORY, which leaves the results as they are.
+    tagREE_RETCODE Spans(REX_SPAN *spans, int count);
 };
 
 #endif

@@ -5,8 +5,8 @@
 #include "util/case_fold.h"
 #include "util/memory.h"
 
-Engine forcedEngine = Engine::AUTOMATIC;
-Engine lastEngine = Engine::AUTOMATIC;
+thread_local Engine forcedEngine = Engine::AUTOMATIC;
+thread_local Engine lastEngine = Engine::AUTOMATIC;
 
 CRunCache::~CRunCache() {
     Delete(dfa);

@@ -84,8 +84,8 @@ struct CRunCache {
 };
 
 // Test-only: the engine every run uses (AUTOMATIC: the run's choice), and
-// the engine that answered the latest run. Not exported.
-extern Engine forcedEngine;
-extern Engine lastEngine;
+// the engine that answered the latest run, per thread. Not exported.
+extern thread_local Engine forcedEngine;
+extern thread_local Engine lastEngine;
 
 #endif

@@ -15,8 +15,12 @@ const char16_t *CCaseFold::FillBlock(uint32_t index) {
         MemFree(block);
         throw;
     }
-    m_blocks[index] = block;
-    return block;
+    char16_t *published = nullptr;
+    if (m_blocks[index].compare_exchange_strong(published, block, std::memory_order_acq_rel,
+                                                std::memory_order_acquire))
+        return block;
+    MemFree(block);
+    return published;
 }
 
 CCaseFold::Preimage CCaseFold::PreimageOf(char16_t c) {
@@ -30,9 +34,6 @@ CCaseFold::Preimage CCaseFold::PreimageOf(char16_t c) {
 
 void CCaseFold::Release() {
     ++m_generation;
-    for (char16_t *&block : m_blocks) {
-        char16_t *released = block;
-        block = nullptr;
-        MemFree(released);
-    }
+    for (std::atomic<char16_t *> &block : m_blocks)
+        MemFree(block.exchange(nullptr, std::memory_order_relaxed));
 }

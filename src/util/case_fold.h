@@ -4,11 +4,14 @@
 // and kept: in blocks of 256 characters, each filled at the first question
 // about one of its characters, under Ignore Case only. A block is published
 // when it is complete, so a failed allocation or a throwing foldcase leaves
-// nothing half filled. RE_Close releases every block and starts a new
+// nothing half filled; threads that fill one block at once publish the first
+// block done and free theirs (release/acquire, so no reader sees a block
+// before its contents). RE_Close releases every block and starts a new
 // generation, by which the handles' folded data tell that they are stale.
 #ifndef REGEXP_UTIL_CASE_FOLD_H
 #define REGEXP_UTIL_CASE_FOLD_H
 
+#include <atomic>
 #include <cstdint>
 
 class CCaseFold {
@@ -17,7 +20,7 @@ public:
 
     // The low 16 bits of foldcase(c); may raise REE_NOMEMORY.
     char16_t operator()(char16_t c) {
-        const char16_t *block = m_blocks[c / kBlock];
+        const char16_t *block = m_blocks[c / kBlock].load(std::memory_order_acquire);
         return block ? block[c % kBlock] : FillBlock(c / kBlock)[c % kBlock];
     }
     // The characters (the first three) whose fold is that of c, and how
@@ -28,14 +31,15 @@ public:
     };
     Preimage PreimageOf(char16_t c);
 
-    // Frees every block; the next generation begins.
+    // Frees every block; the next generation begins. Only while no other
+    // call runs.
     void Release();
     uint32_t Generation() const { return m_generation; }
 
 private:
     const char16_t *FillBlock(uint32_t index);
 
-    char16_t *m_blocks[65536 / kBlock] = {};
+    std::atomic<char16_t *> m_blocks[65536 / kBlock] = {};
     uint32_t m_generation = 1;
 };
 

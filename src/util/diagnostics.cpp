@@ -43,7 +43,7 @@ static void Append(char *buffer, unsigned size, unsigned *pos, const char *text)
 }
 
 const char *AssertMessage(const char *text, const char *file, unsigned line) {
-    static char buffer[256];
+    thread_local char buffer[256];
     const char *name = file;
     for (const char *p = file; *p; ++p)
         if (*p == '/' || *p == '\\')

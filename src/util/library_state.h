@@ -1,13 +1,17 @@
-// Process-wide state of the library: the last error, the options word and
-// the installed callback table. One instance per loaded library, no locks:
-// the host makes one library call at a time.
+// The state of the library: per thread, the last error and the error
+// offset; per loaded library, the options word and the installed callback
+// table, which only the set-up calls write, while no other call runs.
 #ifndef REGEXP_UTIL_LIBRARY_STATE_H
 #define REGEXP_UTIL_LIBRARY_STATE_H
 
 #include "regexp.h"
 
-// The result of the latest framed export (RE_GetLastError).
-extern tagREE_RETCODE lasterror;
+// The result of the latest framed export on this thread (RE_GetLastError).
+extern thread_local tagREE_RETCODE lasterror;
+
+// Where the latest RE_NewPattern on this thread stopped reading its pattern
+// when it failed with a pattern error; REX_UNSET otherwise.
+extern thread_local size_t errorOffset;
 
 // The options word of RE_SetOptions: RE_OPT_IGNORECASE, RE_OPT_EXACTMATCH.
 extern uint32_t options;

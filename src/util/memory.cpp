@@ -18,7 +18,8 @@ struct BlockHeader {
 };
 static_assert(sizeof(BlockHeader) == 8, "the block header is 8 bytes");
 
-bool hostFreeFailed = false;
+// Per thread, as the calls that record it run on several threads at once.
+thread_local bool hostFreeFailed = false;
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-// White-box tests of the compiler's readers on compstate: the escape reader,
+// White-box tests of the compiler's readers on a compile state: the escape reader,
 // the number reader, the two character tests, the packed bounds of the
 // quantifier reader, and the exact size of the strings a compile allocates.
 #include <climits>
@@ -15,7 +15,10 @@ namespace {
 using host::HostTest;
 using host::RaisedBy;
 
-using LexerTest = HostTest;
+class LexerTest : public HostTest {
+protected:
+    CCompState compstate;
+};
 
 TEST_F(LexerTest, EscapesYieldACharacterOrAClass) {
     struct Case {
@@ -91,7 +94,7 @@ TEST_F(LexerTest, NumbersAreDecimalAndSaturate) {
     }
     for (const char16_t *bad : {u"a", u"", u" 1", u"-1", u"\x0661"}) {
         compstate.Reset(bad);
-        EXPECT_EQ(RaisedBy([] { compstate.ReadNumber(); }), REE_BADDIGIT);
+        EXPECT_EQ(RaisedBy([&] { compstate.ReadNumber(); }), REE_BADDIGIT);
     }
 }
 
@@ -124,7 +127,7 @@ TEST_F(LexerTest, QuantifiersPackTheirBounds) {
     for (const Case &c : cases) {
         SCOPED_TRACE(host::Utf8(host::W(c.text)));
         compstate.Reset(c.text);
-        EXPECT_EQ(ReadQuantifier(), c.maximum << 16 | c.minimum);
+        EXPECT_EQ(ReadQuantifier(compstate), c.maximum << 16 | c.minimum);
         EXPECT_EQ(compstate.m_pCursor - c.text, c.consumed);
     }
 }

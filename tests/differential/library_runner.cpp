@@ -1,7 +1,6 @@
 // Library runs for the differential tests; see library_runner.h.
 #include "library_runner.h"
 
-#include "handle_internals.h"
 
 namespace differential {
 
@@ -28,21 +27,20 @@ host::PatternPtr CompileInLibrary(std::u16string_view pattern, const reference::
 
 namespace {
 
-// The groups and the whole match of the handle's latest successful run.
+// The groups and the whole match of the handle's latest successful run; one
+// span more than the pattern has groups, which must come back unset.
 reference::Result ReadResult(RE_PATTERN *pattern) {
+    const int groups = REX_GroupCount(pattern);
+    std::vector<REX_SPAN> spans(size_t(groups) + 2, REX_SPAN{0, 0});
+    EXPECT_EQ(REX_GetSpans(pattern, spans.data(), groups + 2), REE_OK);
+    EXPECT_EQ(spans.back().begin, REX_UNSET);
+    EXPECT_EQ(spans.back().end, REX_UNSET);
+    auto offset = [](size_t at) { return at == REX_UNSET ? -1L : long(at); };
     reference::Result result;
     result.outcome = reference::Result::Match;
-    const CAutomaton *automaton = &host::AutomatonOf(pattern);
-    for (int32_t g = 0; g < automaton->m_ct_parens; ++g) {
-        const CapturePair &pair = automaton->m_pCaptures[g];
-        reference::Capture c;
-        if (pair.begin) c.begin = long(pair.begin - automaton->m_pText);
-        if (pair.end) c.end = long(pair.end - automaton->m_pText);
-        result.groups.push_back(c);
-    }
-    const MatchSpan &whole = host::PatternOf(pattern).m_whole;
-    if (whole.known)
-        result.whole = {long(whole.begin), long(whole.end)};
+    result.whole = {offset(spans[0].begin), offset(spans[0].end)};
+    for (int g = 1; g <= groups; ++g)
+        result.groups.push_back({offset(spans[size_t(g)].begin), offset(spans[size_t(g)].end)});
     return result;
 }
 
@@ -61,9 +59,15 @@ reference::Result MatchInLibrary(RE_PATTERN *pattern, std::u16string_view text, 
 
 reference::Result MatchRequestInLibrary(RE_PATTERN *pattern, std::u16string_view text, size_t from,
                                         bool ignoreCase, bool pastLineFeeds, Engine engine) {
-    host::ForcedEngine forced(engine);
-    const MatchRequest request = {text.data(), text.size(), from, ignoreCase, pastLineFeeds};
-    return host::PatternOf(pattern).Match(request) == REE_MATCH ? ReadResult(pattern) : reference::Result{};
+    RE_SetOptions(0);
+    const uint32_t flags = (ignoreCase ? REX_IGNORECASE : 0) | (pastLineFeeds ? REX_PASTLINEFEEDS : 0);
+    REE_RETCODE code;
+    {
+        host::ForcedEngine forced(engine);
+        code = REX_Match(pattern, host::W(text).data(), text.size(), from, flags);
+    }
+    host::Host::Get().log.clear();
+    return code == REE_MATCH ? ReadResult(pattern) : reference::Result{};
 }
 
 std::string WholeDisagreement(const reference::Result &got, const reference::Result &want) {

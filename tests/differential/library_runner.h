@@ -1,8 +1,8 @@
 // The library's side of a differential case, through the public calls: the
 // syntax installed with the setters, the pattern compiled, each text matched
-// with the options of the case. Capture pairs and the whole match are read
-// from the handle (the internal build), as offsets into the text, so that a
-// group that took no part and one that matched the empty text stay apart.
+// with the options of the case. The whole match and the groups are read with
+// REX_GetSpans, as offsets into the text, so that a group that took no part
+// and one that matched the empty text stay apart.
 #ifndef REGEXP_TESTS_DIFFERENTIAL_LIBRARY_RUNNER_H
 #define REGEXP_TESTS_DIFFERENTIAL_LIBRARY_RUNNER_H
 
@@ -29,10 +29,10 @@ using host::kEngines;
 reference::Result MatchInLibrary(RE_PATTERN *pattern, std::u16string_view text, bool ignoreCase,
                                  REE_RETCODE &code, Engine engine = Engine::AUTOMATIC);
 
-// A run of the handle with a text given with its length (NUL an ordinary
-// character), a start offset and the run's own options, as the library's
-// engines take it; the groups and the whole match as MatchInLibrary reads
-// them.
+// A REX_Match run of the handle: the text with its length (NUL an ordinary
+// character), a start offset, Ignore Case as the call's flag (the options
+// word clear) and the flag that searches past line feeds; the groups and
+// the whole match as MatchInLibrary reads them.
 reference::Result MatchRequestInLibrary(RE_PATTERN *pattern, std::u16string_view text, size_t from,
                                         bool ignoreCase, bool pastLineFeeds, Engine engine);
 

@@ -27,6 +27,7 @@ struct BadPattern {
     const char16_t *pattern;
     REE_RETCODE code;
     const char *message;
+    size_t offset;  // REX_GetErrorOffset: where reading the pattern stopped
 };
 
 void PrintTo(const BadPattern &c, std::ostream *out) { *out << host::Utf8(W(c.pattern)); }
@@ -37,31 +38,32 @@ TEST_P(PatternErrors, ReturnNullLogOnceAndGiveEveryBlockBack) {
     const BadPattern &c = GetParam();
     EXPECT_EQ(RE_NewPattern(W(c.pattern).c_str()), nullptr);
     EXPECT_EQ(RE_GetLastError(), c.code);
+    EXPECT_EQ(REX_GetErrorOffset(), c.offset);
     EXPECT_EQ(host.log, (std::vector<LogLine>{kNewPatternTrace, {RE_LOG_ERROR, c.code, c.message}}));
     EXPECT_EQ(host.LiveBlocks(), 0u);
     EXPECT_EQ(host.dump, "");
 }
 
 const BadPattern kBadPatterns[] = {
-    {u"", REE_EMPTYPATTERN, "empty regular expression"},
-    {u"a)", REE_PAREN, "superfluous parenthesis in regular expression"},
-    {u"(a(b)", REE_PAREN, "Missing ')'"},
-    {u")", REE_ILLEGAL, "illegal regular expression"},
-    {u"*a", REE_UNEXPECTED, "Unexpected character: '*' found (missing escape?)"},
-    {u"(a|)*", REE_EMPTYATOM, "?, *, + or {} follows an empty atom"},
-    {u"a{2,1}", REE_BADLIMIT, "invalid upper limit"},
-    {u"a{2", REE_NOBRACE, "Missing '}'"},
-    {u"a{x}", REE_BADDIGIT, "invalid digit"},
-    {u"[z-a]", REE_BADRANGE, "start is over end"},
-    {u"[a-\\x0100]", REE_BADRANGE, "range crosses page"},
-    {u"[\\d-z]", REE_RANGEWITHSET, "range with a predefined set"},
-    {u"[\\S]", REE_SETEXCLUSIVE, "only inclusive predefined sets allowed within sets"},
-    {u"[abc", REE_NOSETEND, "no end of set (']') character"},
-    {u"abc\\", REE_TRAILINGESCAPE, "escape at end of string"},
-    {u"\\x12", REE_BADHEX, "illegal hexadecimal spec."},
+    {u"", REE_EMPTYPATTERN, "empty regular expression", 0},
+    {u"a)", REE_PAREN, "superfluous parenthesis in regular expression", 1},
+    {u"(a(b)", REE_PAREN, "Missing ')'", 5},
+    {u")", REE_ILLEGAL, "illegal regular expression", 0},
+    {u"*a", REE_UNEXPECTED, "Unexpected character: '*' found (missing escape?)", 1},
+    {u"(a|)*", REE_EMPTYATOM, "?, *, + or {} follows an empty atom", 5},
+    {u"a{2,1}", REE_BADLIMIT, "invalid upper limit", 6},
+    {u"a{2", REE_NOBRACE, "Missing '}'", 3},
+    {u"a{x}", REE_BADDIGIT, "invalid digit", 3},
+    {u"[z-a]", REE_BADRANGE, "start is over end", 4},
+    {u"[a-\\x0100]", REE_BADRANGE, "range crosses page", 9},
+    {u"[\\d-z]", REE_RANGEWITHSET, "range with a predefined set", 4},
+    {u"[\\S]", REE_SETEXCLUSIVE, "only inclusive predefined sets allowed within sets", 3},
+    {u"[abc", REE_NOSETEND, "no end of set (']') character", 4},
+    {u"abc\\", REE_TRAILINGESCAPE, "escape at end of string", 4},
+    {u"\\x12", REE_BADHEX, "illegal hexadecimal spec.", 4},
     // Patterns that compile partly before the error: what was built goes back.
-    {u"(ab|[cd]{2,5}|e*?)\\x", REE_BADHEX, "illegal hexadecimal spec."},
-    {u"(a)(b)(c)(d)+{", REE_UNEXPECTED, "Unexpected character: '{' found (missing escape?)"},
+    {u"(ab|[cd]{2,5}|e*?)\\x", REE_BADHEX, "illegal hexadecimal spec.", 20},
+    {u"(a)(b)(c)(d)+{", REE_UNEXPECTED, "Unexpected character: '{' found (missing escape?)", 14},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, PatternErrors, ::testing::ValuesIn(kBadPatterns));

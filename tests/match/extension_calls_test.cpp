@@ -1,0 +1,182 @@
+// The extension calls seen from a host: REX_Match's refusals, its text with
+// a length (NUL an ordinary character), start offset and flags; the spans
+// of REX_GetSpans (unset and empty groups apart, after RE_Match too); the
+// group count; the error offset's life across RE_NewPattern calls; and a
+// failed span query that leaves the match's results as they were.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host.h"
+
+namespace {
+
+using host::W;
+
+class ExtensionCalls : public host::HostTest {
+protected:
+    host::PatternPtr Compile(std::u16string_view pattern) {
+        host::PatternPtr compiled(RE_NewPattern(W(pattern).c_str()));
+        EXPECT_TRUE(compiled) << host::Utf8(W(pattern));
+        return compiled;
+    }
+
+    // REX_Match over the whole of text.
+    REE_RETCODE Match(RE_PATTERN *pattern, std::u16string_view text, size_t start = 0, uint32_t flags = 0) {
+        return REX_Match(pattern, W(text).data(), text.size(), start, flags);
+    }
+
+    // The spans of groups 0 to count - 1 as "[b,e)" or "-", space-separated.
+    static std::string Spans(RE_PATTERN *pattern, int count) {
+        std::vector<REX_SPAN> spans(static_cast<size_t>(count));
+        REE_RETCODE code = REX_GetSpans(pattern, spans.data(), count);
+        if (code != REE_OK) return "code " + std::to_string(code);
+        std::string out;
+        for (const REX_SPAN &span : spans) {
+            if (!out.empty()) out += ' ';
+            out += span.begin == REX_UNSET ? std::string(span.end == REX_UNSET ? "-" : "half")
+                                           : "[" + std::to_string(span.begin) + "," + std::to_string(span.end) + ")";
+        }
+        return out;
+    }
+
+    // The text of \1 after the latest match, "null" when RE_Replace refuses.
+    static std::string Group1(RE_PATTERN *pattern) {
+        host::ReplacementPtr replaced(RE_Replace(pattern, W(u"<\\1>").c_str()));
+        return replaced ? host::Utf8(replaced.get()) : "null";
+    }
+};
+
+TEST_F(ExtensionCalls, RefusalsComeBeforeTheFrameAndKeepTheLatestMatch) {
+    host::PatternPtr pattern = Compile(u"(a)");
+    ASSERT_EQ(Match(pattern.get(), u"xa"), REE_MATCH);
+    host.log.clear();
+    const struct {
+        const char *what;
+        RE_PATTERN *pattern;
+        const RE_WCHAR *text;
+        size_t length, start;
+        uint32_t flags;
+        REE_RETCODE code;
+    } refusals[] = {
+        {"null handle", nullptr, W(u"a").c_str(), 1, 0, 0, REE_NULLARG},
+        {"null text with a length", pattern.get(), nullptr, 1, 0, 0, REE_NULLARG},
+        {"start past the end", pattern.get(), W(u"a").c_str(), 1, 2, 0, REE_BADPARAM},
+        {"unknown flag", pattern.get(), W(u"a").c_str(), 1, 0, 0x4, REE_BADPARAM},
+    };
+    for (const auto &c : refusals) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(REX_Match(c.pattern, c.text, c.length, c.start, c.flags), c.code);
+        EXPECT_EQ(RE_GetLastError(), c.code);
+    }
+    EXPECT_TRUE(host.log.empty());
+    EXPECT_EQ(Spans(pattern.get(), 2), "[1,2) [1,2)");
+    EXPECT_EQ(Group1(pattern.get()), "<a>");
+    // A null text of length 0 is the empty text.
+    host::PatternPtr empty = Compile(u"^$");
+    EXPECT_EQ(REX_Match(empty.get(), nullptr, 0, 0, 0), REE_MATCH);
+    EXPECT_EQ(RE_GetLastError(), REE_OK);
+}
+
+TEST_F(ExtensionCalls, TextsHoldNulAndAnchorsHoldAtTheTextsEndsOnly) {
+    const struct {
+        const char16_t *pattern;
+        std::u16string text;
+        size_t start;
+        uint32_t flags;
+        const char *spans;  // groups 0 and 1, or the code
+    } cases[] = {
+        {u"^a\\x0000(b)$", std::u16string(u"a\0b", 3), 0, 0, "[0,3) [2,3)"},
+        {u"a.(b)", std::u16string(u"a\0b", 3), 0, 0, "[0,3) [2,3)"},
+        {u"[^x](b)", std::u16string(u"\0b", 2), 0, 0, "[0,2) [1,2)"},
+        {u"(b)", u"bab", 1, 0, "[2,3) [2,3)"},
+        {u"^(b)", u"bb", 1, 0, "code 2"},
+        {u"(b)$", u"bab", 1, 0, "[2,3) [2,3)"},
+        {u"(b)", u"a\nb", 0, 0, "code 2"},
+        {u"(b)", u"a\nb", 0, REX_PASTLINEFEEDS, "[2,3) [2,3)"},
+        {u"(b)", u"a\nb", 1, 0, "code 2"},
+        {u"(b)", u"a\nb", 2, 0, "[2,3) [2,3)"},
+        {u"(B)", u"ab", 0, REX_IGNORECASE, "[1,2) [1,2)"},
+        {u"(B)", u"ab", 0, 0, "code 2"},
+        {u"(b*)", u"ab", 2, 0, "[2,2) [2,2)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(host::Utf8(W(c.pattern)) + " from " + std::to_string(c.start));
+        host::PatternPtr pattern = Compile(c.pattern);
+        REE_RETCODE code = Match(pattern.get(), c.text, c.start, c.flags);
+        EXPECT_EQ(code == REE_MATCH ? Spans(pattern.get(), 2) : "code " + std::to_string(code), c.spans);
+    }
+}
+
+TEST_F(ExtensionCalls, IgnoreCaseIsTheFlagOrTheOptionsWord) {
+    host::PatternPtr pattern = Compile(u"B");
+    RE_SetOptions(RE_OPT_IGNORECASE);
+    EXPECT_EQ(Match(pattern.get(), u"b"), REE_MATCH);
+    EXPECT_EQ(Match(pattern.get(), u"b", 0, REX_IGNORECASE), REE_MATCH);
+    RE_SetOptions(0);
+    EXPECT_EQ(Match(pattern.get(), u"b"), REE_NOMATCH);
+    EXPECT_EQ(Match(pattern.get(), u"b", 0, REX_IGNORECASE), REE_MATCH);
+}
+
+TEST_F(ExtensionCalls, SpansTellUnsetGroupsFromEmptyOnes) {
+    host::PatternPtr pattern = Compile(u"(a)|(b*)c");
+    EXPECT_EQ(REX_GroupCount(pattern.get()), 2);
+    EXPECT_EQ(Spans(pattern.get(), 1), "code 2");  // no match yet
+    EXPECT_EQ(RE_GetLastError(), REE_NOMATCH);
+    ASSERT_EQ(RE_Match(pattern.get(), W(u"xc").c_str()), REE_MATCH);
+    EXPECT_EQ(Spans(pattern.get(), 4), "[1,2) - [1,1) -");
+    EXPECT_EQ(Spans(pattern.get(), 0), "");
+    EXPECT_EQ(REX_GetSpans(pattern.get(), nullptr, 0), REE_OK);
+    EXPECT_EQ(REX_GetSpans(pattern.get(), nullptr, 1), REE_NULLARG);
+    REX_SPAN span;
+    EXPECT_EQ(REX_GetSpans(pattern.get(), &span, -1), REE_BADPARAM);
+    EXPECT_EQ(REX_GetSpans(nullptr, &span, 1), REE_NULLARG);
+    ASSERT_EQ(RE_Match(pattern.get(), W(u"x").c_str()), REE_NOMATCH);
+    EXPECT_EQ(Spans(pattern.get(), 1), "code 2");
+    EXPECT_EQ(REX_GroupCount(nullptr), -1);
+}
+
+// A pattern without groups may be answered without the whole match's place;
+// the span query finds it, on long texts too, and its failure leaves the
+// match as it was.
+TEST_F(ExtensionCalls, TheWholeMatchIsFoundWhenTheAnswerCameWithoutIt) {
+    host::PatternPtr pattern = Compile(u"b+c");
+    const std::u16string text = std::u16string(3000, u'a') + u"bbbc" + std::u16string(3000, u'a');
+    for (int run = 0; run < 3; ++run) {  // the later runs take the handle's shortcuts
+        ASSERT_EQ(RE_Match(pattern.get(), W(text).c_str()), REE_MATCH);
+        EXPECT_EQ(Spans(pattern.get(), 1), "[3000,3004)");
+    }
+    for (long n = 1;; ++n) {
+        ASSERT_EQ(RE_Match(pattern.get(), W(text).c_str()), REE_MATCH);
+        host.mallocFault.FailAt(n);
+        REX_SPAN span = {0, 0};
+        REE_RETCODE code = REX_GetSpans(pattern.get(), &span, 1);
+        host.mallocFault.Disarm();
+        if (code == REE_OK) {
+            EXPECT_EQ(span.begin, 3000u);
+            break;
+        }
+        ASSERT_EQ(code, REE_NOMEMORY) << n;
+        host::ReplacementPtr replaced(RE_Replace(pattern.get(), W(u"x").c_str()));
+        EXPECT_TRUE(replaced) << n;
+    }
+}
+
+TEST_F(ExtensionCalls, TheErrorOffsetBelongsToTheLatestNewPattern) {
+    EXPECT_EQ(RE_NewPattern(W(u"ab)c").c_str()), nullptr);
+    EXPECT_EQ(REX_GetErrorOffset(), 2u);
+    host::PatternPtr ok = Compile(u"abc");
+    EXPECT_EQ(REX_GetErrorOffset(), REX_UNSET);
+    EXPECT_EQ(RE_NewPattern(W(u"[a").c_str()), nullptr);
+    EXPECT_EQ(REX_GetErrorOffset(), 2u);
+    EXPECT_EQ(RE_NewPattern(nullptr), nullptr);
+    EXPECT_EQ(REX_GetErrorOffset(), REX_UNSET);
+    // Exhausted memory has no place in the pattern.
+    host.mallocFault.FailAt(1);
+    EXPECT_EQ(RE_NewPattern(W(u"abc").c_str()), nullptr);
+    EXPECT_EQ(RE_GetLastError(), REE_NOMEMORY);
+    EXPECT_EQ(REX_GetErrorOffset(), REX_UNSET);
+}
+
+}  // namespace
