@@ -1,12 +1,10 @@
 // regexp::Session: opening and closing the library, sessions that join the
 // open one and those it refuses, the lifetime that Patterns extend, the log
-// and dump sinks, exceptions that sinks throw, calls from inside a callback
-// and from another thread during a call, and the configuration setters.
-#include <atomic>
+// and dump sinks, exceptions that sinks throw, calls from inside a callback,
+// and the configuration setters.
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "layer_fixture.h"
@@ -189,27 +187,6 @@ TEST_F(CppSessionTest, CallFromInsideACallbackIsRefused) {
     EXPECT_THROW(outer.match(u"b"), std::logic_error);
     EXPECT_TRUE(outer.match(u"b")) << "both patterns stay usable";
     EXPECT_TRUE(inner->match(u"a"));
-}
-
-// While one thread's call waits inside its log line, another thread's call
-// on another pattern runs to its end.
-TEST_F(CppSessionTest, CallFromAnotherThreadDuringACallRuns) {
-    std::atomic<bool> holdInLog{false}, otherThreadDone{false};
-    regexp::Session session(Counted([&](int, REE_RETCODE, std::string_view) {
-        if (!holdInLog.exchange(false)) return;
-        while (!otherThreadDone) std::this_thread::yield();
-    }));
-    regexp::Pattern first = session.compile(u"a");
-    regexp::Pattern second = session.compile(u"b");
-    holdInLog = true;
-    std::thread other([&] {
-        while (holdInLog) std::this_thread::yield();  // the first call is now inside its log line
-        EXPECT_TRUE(second.match(u"b"));
-        EXPECT_EQ(second.replace(u"<\\0>"), u"<\\0>");
-        otherThreadDone = true;
-    });
-    EXPECT_TRUE(first.match(u"a"));
-    other.join();
 }
 
 TEST_F(CppSessionTest, SettersConfigureLaterPatterns) {

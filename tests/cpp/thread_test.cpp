@@ -1,10 +1,13 @@
-// Threads on Patterns of their own: several threads at once compile, match,
-// iterate, replace and fail compiles, some through a shared Session and some
-// through Sessions of their own that join it, while another thread repeats
-// set-up calls; every answer equals that of a single-threaded run and every
-// thread gets the error of its own failed compile. Run under ThreadSanitizer
-// by ./build.sh test. The host's counting allocator serves one thread, so
-// these sessions use std::malloc.
+// The C++ layer on several threads: a call on another pattern runs while one
+// waits in its log line; threads on Patterns of their own, some through a
+// shared Session and some through Sessions that join it, compile, match,
+// iterate, replace and fail compiles at once while another thread repeats
+// set-up calls, and every answer equals a single-threaded run's and every
+// thread gets the error of its own failed compile. Labelled threads: run
+// under ThreadSanitizer too. The host's counting allocator serves one thread,
+// so the second test's sessions use std::malloc.
+#include <atomic>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -100,6 +103,27 @@ TEST_F(CppThreadTest, ThreadsOnPatternsOfTheirOwnGetTheAnswersOfOneThread) {
         SCOPED_TRACE("thread " + std::to_string(id));
         EXPECT_EQ(faults[id], std::vector<std::string>{});
     }
+}
+
+// While one thread's call waits inside its log line, another thread's call
+// on another pattern runs to its end.
+TEST_F(CppThreadTest, CallFromAnotherThreadDuringACallRuns) {
+    std::atomic<bool> holdInLog{false}, otherThreadDone{false};
+    regexp::Session session(Counted([&](int, REE_RETCODE, std::string_view) {
+        if (!holdInLog.exchange(false)) return;
+        while (!otherThreadDone) std::this_thread::yield();
+    }));
+    regexp::Pattern first = session.compile(u"a");
+    regexp::Pattern second = session.compile(u"b");
+    holdInLog = true;
+    std::thread other([&] {
+        while (holdInLog) std::this_thread::yield();  // the first call is now inside its log line
+        EXPECT_TRUE(second.match(u"b"));
+        EXPECT_EQ(second.replace(u"<\\0>"), u"<\\0>");
+        otherThreadDone = true;
+    });
+    EXPECT_TRUE(first.match(u"a"));
+    other.join();
 }
 
 }  // namespace
