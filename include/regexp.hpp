@@ -222,7 +222,8 @@ struct Span {
 
 /* ---- Session settings -------------------------------------------------- */
 
-/* Receives every log line: level (RE_LOG_...), code, message (8-bit). */
+/* Receives every log line of its session's calls: level (RE_LOG_...), code,
+ * message (8-bit). */
 using LogSink = std::function<void(int level, REE_RETCODE code, std::string_view message)>;
 /* Receives the whole dump of each pattern that compile() built, in UTF-8. */
 using DumpSink = std::function<void(std::string_view text)>;
@@ -241,10 +242,11 @@ inline LogSink log_into(std::string &out, int min_level = RE_LOG_ERROR) {
     };
 }
 
-/* What a Session installs. */
+/* What a Session installs; malloc and free are the process's, shared by every
+ * session, the sinks are the session's own. */
 struct Settings {
     LogSink log;    // null: the lines are only kept for the exceptions
-    DumpSink dump;  // null: the library writes no dump
+    DumpSink dump;  // null: no dump (the library writes none unless its first session had a sink)
     void *(RE_CALL *malloc)(std::size_t size) = nullptr;  // null: std::malloc
     void (RE_CALL *free)(void *block) = nullptr;          // null: std::free
 };
