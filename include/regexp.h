@@ -223,7 +223,11 @@ RE_API REE_RETCODE RE_CALL RE_FreeReplacement(RE_WCHAR *replacement);
 #define REX_PASTLINEFEEDS 0x2u /* try every start, past line feeds too (a whole buffer) */
 
 /* An offset that is not there: an unset group, no error position. */
+#ifdef __cplusplus
+#define REX_UNSET (static_cast<size_t>(-1))
+#else
 #define REX_UNSET ((size_t)-1)
+#endif
 
 /* Where a group matched: [begin, end) in code units of the text; both
  * REX_UNSET for a group that took no part in the match. */

@@ -50,9 +50,8 @@ namespace regexp {
 
 static_assert(sizeof(RE_WCHAR) == sizeof(char16_t), "RE_WCHAR is one 16-bit code unit");
 
-/* An offset that is not there: an unset group, no error position. It is
- * the value of REX_UNSET, whose C cast strict C++ warnings flag. */
-inline constexpr std::size_t unset = static_cast<std::size_t>(-1);
+/* An offset that is not there: an unset group, no error position. */
+inline constexpr std::size_t unset = REX_UNSET;
 
 /* ---- Result codes ------------------------------------------------------ */
 

@@ -36,7 +36,7 @@ int UseEveryMember() {
     try {
         session.compile(u"(");
     } catch (const regexp::Error &error) {
-        spans += error.offset() == regexp::unset ? 0 : error.offset();
+        spans += error.offset() == regexp::unset || error.offset() == REX_UNSET ? 0 : error.offset();
     }
     spans += narrow.group_count();
     return matched && found && spans && group == regexp::to_utf16(text) ? regexp::fold_case(u'A') : 0;
