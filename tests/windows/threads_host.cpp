@@ -40,10 +40,13 @@ std::string Narrow(const RE_WCHAR *text) {
 // ---- The host's callbacks, safe to call from any thread ----
 
 std::atomic<long> liveBlocks{0};
-thread_local std::string lastReport;  // the latest message at RE_LOG_ERROR or above, per thread
+// The latest message at RE_LOG_ERROR or above, per thread. A plain array:
+// under Wine, a MinGW program with the shared libgcc whose thread_local has
+// a destructor now and then hangs when its threads end.
+thread_local char lastReport[256];
 
 void RE_CALL Log(int level, REE_RETCODE, const char *message) {
-    if (level >= RE_LOG_ERROR) lastReport = message;
+    if (level >= RE_LOG_ERROR) std::snprintf(lastReport, sizeof lastReport, "%s", message);
 }
 void *RE_CALL Malloc(size_t size) {
     void *block = std::malloc(size);
@@ -81,7 +84,7 @@ std::string Work(const char *source) {
     out += "compile " + std::to_string(RE_GetLastError()) + " at " +
            std::to_string(static_cast<long long>(REX_GetErrorOffset())) + "\n";
     if (!pattern) {
-        out += "report " + lastReport + "\n";
+        out += std::string("report ") + lastReport + "\n";
         return out;
     }
     for (const char *text : kTexts) {
