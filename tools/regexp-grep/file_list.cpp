@@ -1,0 +1,91 @@
+// ListInputs: a depth-first walk with std::filesystem; each directory's
+// entries are read whole and sorted before any is visited, so the order does
+// not depend on the file system. Globs are matched with fnmatch.
+#include "file_list.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include <fnmatch.h>
+
+namespace grep {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool AnyMatches(const std::vector<std::string> &globs, const std::string &name) {
+    for (const std::string &glob : globs)
+        if (fnmatch(glob.c_str(), name.c_str(), 0) == 0) return true;
+    return false;
+}
+
+std::string BaseName(const std::string &path) {
+    std::size_t end = path.find_last_not_of('/');
+    if (end == std::string::npos) return path;
+    std::size_t slash = path.rfind('/', end);
+    return path.substr(slash == std::string::npos ? 0 : slash + 1, end - (slash == std::string::npos ? 0 : slash + 1) + 1);
+}
+
+std::string Join(const std::string &directory, const std::string &name) {
+    return !directory.empty() && directory.back() == '/' ? directory + name : directory + "/" + name;
+}
+
+class Walker {
+public:
+    Walker(const Options &options, std::vector<Input> &inputs) : m_options(options), m_inputs(inputs) {}
+
+    void Directory(const std::string &path) {
+        std::error_code error;
+        fs::directory_iterator it(path, error), end;
+        std::vector<std::pair<std::string, fs::file_type>> entries;
+        for (; !error && it != end; it.increment(error)) {
+            std::error_code typeError;
+            fs::file_type type = it->symlink_status(typeError).type();
+            entries.emplace_back(it->path().filename().string(), type);
+        }
+        if (error) {
+            m_inputs.push_back({path, error.message()});
+            return;
+        }
+        std::sort(entries.begin(), entries.end());
+        for (const auto &[name, type] : entries) {
+            std::string child = Join(path, name);
+            if (type == fs::file_type::directory) {
+                if (!AnyMatches(m_options.excludeDir, name)) Directory(child);
+            } else if (type == fs::file_type::regular && Selected(name)) {
+                m_inputs.push_back({child, {}});
+            }
+        }
+    }
+
+    bool Selected(const std::string &name) const {
+        if (!m_options.include.empty() && !AnyMatches(m_options.include, name)) return false;
+        return !AnyMatches(m_options.exclude, name);
+    }
+
+private:
+    const Options &m_options;
+    std::vector<Input> &m_inputs;
+};
+
+}  // namespace
+
+InputList ListInputs(const Options &options) {
+    InputList list;
+    Walker walker(options, list.inputs);
+    for (const std::string &operand : options.files) {
+        std::error_code error;
+        if (operand != "-" && fs::is_directory(operand, error)) {
+            list.hasDirectory = true;
+            walker.Directory(operand);
+        } else if (operand == "-" || !AnyMatches(options.exclude, BaseName(operand))) {
+            list.inputs.push_back({operand, {}});
+        }
+    }
+    if (options.files.empty()) list.inputs.push_back({"-", {}});
+    return list;
+}
+
+}  // namespace grep

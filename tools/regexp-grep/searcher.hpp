@@ -1,0 +1,85 @@
+// Searcher: searches one input and writes what grep would: selected lines
+// with their context and '--' between groups, or their matches (-o), their
+// rewritten form (-r), a count (-c), the file's name (-l, -L), or the note
+// that a binary file matches. It stops reading as soon as the answer is
+// known (-q, -l, -L, -m). One Searcher per search thread; it keeps its
+// buffers from file to file. Tested by tests/tool.
+#ifndef REGEXP_GREP_SEARCHER_HPP
+#define REGEXP_GREP_SEARCHER_HPP
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "line_reader.hpp"
+#include "matcher.hpp"
+#include "options.hpp"
+#include "output.hpp"
+#include "utf8_decoder.hpp"
+
+namespace grep {
+
+// How the output looks: the same for every file of a run.
+struct Style {
+    bool showNames = false;
+    std::optional<Colors> colors;       // none: no color
+    std::optional<std::u16string> templ;  // -r
+};
+
+struct FileResult {
+    bool selected = false;  // a line was selected
+    bool failed = false;    // the input could not be read to its end
+    bool printed = false;   // a line (or a group of -o) was written
+};
+
+class Searcher {
+public:
+    Searcher(const Options &options, const Style &style, Matcher &matcher)
+        : m_options(options), m_style(style), m_matcher(matcher) {}
+
+    // Searches the input fd, named `name` in the output. separatorFirst: a
+    // '--' goes before the first group of context (something was printed before).
+    FileResult Run(int fd, const std::string &name, Output &out, bool separatorFirst);
+
+private:
+    struct Saved {  // a line kept for the before-context
+        std::string bytes;
+        bool crlf = false;
+        std::uint64_t number = 0, offset = 0;
+    };
+
+    void PrintLine(bool selected, std::string_view visible, bool crlf, std::uint64_t number, std::uint64_t offset,
+                   Utf8Decoder &decoder, std::u16string_view text);
+    void PrintContext(std::string_view visible, bool crlf, std::uint64_t number, std::uint64_t offset,
+                      Utf8Decoder &decoder);
+    void PrintMatches(std::string_view visible, std::uint64_t number, std::uint64_t offset, Utf8Decoder &decoder,
+                      std::u16string_view text);
+    void AppendLine(bool selected, std::string_view visible, Utf8Decoder &decoder, std::u16string_view text);
+    void Prefix(char separator, std::uint64_t number, std::uint64_t offset);
+    void Paint(const std::string &color, std::string_view text);
+    void Separator(std::uint64_t number);
+    void Remember(std::string_view visible, bool crlf, std::uint64_t number, std::uint64_t offset);
+    void PrintRemembered();
+    void EndLine();
+
+    const Options &m_options;
+    const Style &m_style;
+    Matcher &m_matcher;
+    Utf8Decoder m_decoder;         // the line being searched
+    Utf8Decoder m_contextDecoder;  // a line of before-context, to color its matches
+    std::vector<Saved> m_saved;    // the before-context, oldest first: at most -B lines directly before the current one
+    std::size_t m_savedCount = 0;
+
+    // Of the file being searched:
+    const std::string *m_name = nullptr;
+    Output *m_out = nullptr;
+    bool m_separatorPending = false;  // a '--' goes before the first group
+    bool m_printedAny = false;
+    std::uint64_t m_lastPrinted = 0;  // number of the last line printed (or passed over by -o as context)
+};
+
+}  // namespace grep
+
+#endif
