@@ -59,7 +59,8 @@ const Case kCases[] = {
     {"missing file, no messages", {"-s", "a", "missing.txt"}, "", {}, "", "", 2},
     {"missing file, quiet with a match", {"-q", "alpha", "missing.txt", "one.txt"}, "", kTwoFiles, "",
      "regexp-grep: missing.txt: No such file or directory\n", 0},
-    {"directory", {"a", "."}, "", {}, "", "regexp-grep: .: Is a directory\n", 2},
+    {"directory is searched", {"a", "."}, "", {{"d/x.txt", "a\n"}, {"y.txt", "b\na\n"}}, "./d/x.txt:a\n./y.txt:a\n",
+     "", 0},
     {"empty file", {"a", "empty.txt"}, "", {{"empty.txt", ""}}, "", "", 1},
     {"empty file counted", {"-c", "a", "empty.txt"}, "", {{"empty.txt", ""}}, "0\n", "", 1},
 
@@ -73,13 +74,15 @@ const Case kCases[] = {
     {"empty lines", {"-n", "^$"}, "\n\na\n\n", {}, "1:\n2:\n4:\n", "", 0},
 
     // Replacement.
-    {"replace", {"-r", "<\\1>", "(a+)b"}, "xaaab\nbb\n", {}, "<aaa>\n", "", 0},
+    {"replace", {"-r", "<\\1>", "(a+)b"}, "xaaab\nbb\n", {}, "x<aaa>\n", "", 0},
+    {"replace every match", {"-r", "<\\1>", "(a+)b"}, "abaabxab\n", {}, "<a><aa>x<a>\n", "", 0},
+    {"replace, only the replacements", {"-o", "-n", "-r", "<\\1>", "(a+)b"}, "abaabx\n", {}, "1:<a>\n1:<aa>\n", "", 0},
     {"replace, long form with groups", {"--replace", "\\2 <\\1>", "^(\\w+@\\w+) +(.*)$"},
      "ann@host Ann Lee\nnot an address\n", {}, "Ann Lee <ann@host>\n", "", 0},
-    {"replace keeps CRLF and prefixes", {"-n", "-r=\\1=", "(b)"}, "abc\r\nxyz\r\n", {}, "1:=b=\r\n", "", 0},
+    {"replace keeps CRLF and prefixes", {"-n", "-r=\\1=", "(b)"}, "abc\r\nxyz\r\n", {}, "1:a=b=c\r\n", "", 0},
     {"replace restores invalid bytes", {"-r", "[\\1]", "(.)b"}, "\xff" "b\n", {}, "[\xff]\n", "", 0},
-    {"replace uses the first pattern that matches", {"-r", "\\1", "-e", "(x)", "-e", "(a)"}, "abc\nxa\n", {},
-     "a\nx\n", "", 0},
+    {"replace uses the first pattern that matches", {"-r", "<\\1>", "-e", "(x)", "-e", "(a)"}, "abc\nxa\n", {},
+     "<a>bc\n<x>a\n", "", 0},
     {"replace counted", {"-c", "-r", "\\1", "(a)"}, "a\nb\na\n", {}, "2\n", "", 0},
 
     // Configuration.
@@ -103,30 +106,31 @@ const Case kCases[] = {
      "Node: 02,  Next: 00,  Min. Target Length: 0,  Type: CEolNode\n",
      "", 0},
 
-    // Pattern errors, with a caret under the character where compiling stopped.
-    {"unclosed group", {"ab(c"}, "", {}, "", "regexp-grep: bad pattern: Missing ')'\n  ab(c\n    ^\n", 2},
+    // Pattern errors, with a caret under the place where the library stopped reading (none when it
+    // names no place, as for a pattern too large).
+    {"unclosed group", {"ab(c"}, "", {}, "", "regexp-grep: bad pattern: Missing ')'\n  ab(c\n      ^\n", 2},
     {"superfluous parenthesis", {"ab)c"}, "", {}, "",
      "regexp-grep: bad pattern: superfluous parenthesis in regular expression\n  ab)c\n    ^\n", 2},
     {"quantifier after a quantifier", {"a**"}, "", {}, "",
-     "regexp-grep: bad pattern: Unexpected character: '*' found (missing escape?)\n  a**\n    ^\n", 2},
+     "regexp-grep: bad pattern: Unexpected character: '*' found (missing escape?)\n  a**\n     ^\n", 2},
     {"caret counts characters and keeps tabs", {"é\tx{2,1}"}, "", {}, "",
-     "regexp-grep: bad pattern: invalid upper limit\n  é\tx{2,1}\n   \t     ^\n", 2},
+     "regexp-grep: bad pattern: invalid upper limit\n  é\tx{2,1}\n   \t      ^\n", 2},
     {"caret counts a surrogate pair once", {"\U0001F600("}, "", {}, "",
-     "regexp-grep: bad pattern: Missing ')'\n  \U0001F600(\n   ^\n", 2},
+     "regexp-grep: bad pattern: Missing ')'\n  \U0001F600(\n    ^\n", 2},
     {"error in the second pattern", {"-e", "a", "-e", "[b"}, "", {}, "",
-     "regexp-grep: bad pattern: no end of set (']') character\n  [b\n  ^\n", 2},
+     "regexp-grep: bad pattern: no end of set (']') character\n  [b\n    ^\n", 2},
     {"too large", {"(a{65535}){7}"}, "a\n", {}, "",
      "regexp-grep: bad pattern: Cannot REALLOC() enough memory! (the pattern is too large for the library's "
-     "limits)\n  (a{65535}){7}\n              ^\n",
+     "limits)\n  (a{65535}){7}\n",
      2},
     {"largest bound", {"^a{65535}$"}, std::string(65535, 'a') + "\n", {}, std::string(65535, 'a') + "\n", "", 0},
-    {"empty pattern", {""}, "a\n", {}, "", "regexp-grep: bad pattern: empty regular expression\n  \n", 2},
+    {"empty pattern", {""}, "a\n", {}, "", "regexp-grep: bad pattern: empty regular expression\n  \n  ^\n", 2},
     {"error while dumping prints no dump", {"--dump", "(a"}, "", {}, "",
-     "regexp-grep: bad pattern: Missing ')'\n  (a\n  ^\n", 2},
+     "regexp-grep: bad pattern: Missing ')'\n  (a\n    ^\n", 2},
 
     // Command-line errors.
     {"no pattern", {}, "", {}, "", std::string("regexp-grep: no pattern given\n") + kUsage, 2},
-    {"unknown option", {"-z", "a"}, "", {}, "", std::string("regexp-grep: unknown option '-z'\n") + kUsage, 2},
+    {"unknown option", {"-Q", "a"}, "", {}, "", std::string("regexp-grep: unknown option '-Q'\n") + kUsage, 2},
     {"unknown long option", {"--zz", "a"}, "", {}, "", std::string("regexp-grep: unknown option '--zz'\n") + kUsage,
      2},
     {"value missing", {"a", "-e"}, "", {}, "", std::string("regexp-grep: option '-e' needs a value\n") + kUsage, 2},

@@ -33,11 +33,12 @@ FileResult Searcher::Run(int fd, const std::string &name, Output &out, bool sepa
     LineReader reader(fd, o.nullData ? '\0' : '\n', detectBinary);
     FileResult result;
     bool binaryMatched = false;
-    if (detectBinary && skipBinary && reader.Peek() && reader.FirstBlockHadNul()) return result;
+    // -I: a binary file is searched no further than its first block, and matches nothing.
+    bool skipped = detectBinary && skipBinary && reader.Peek() && reader.FirstBlockHadNul();
     Line line;
     std::uint64_t number = 0, selected = 0, afterLeft = 0;
     bool trailing = false;  // -m's count is reached: only after-context follows
-    while (reader.Next(line)) {
+    while (!skipped && reader.Next(line)) {
         ++number;
         if (detectBinary && skipBinary && reader.SawNul()) break;
         bool crlf = !o.nullData && line.terminated && !line.bytes.empty() && line.bytes.back() == '\r';
