@@ -10,7 +10,8 @@
 #                       build/test/: the sample build with the test packages
 #                       hidden, the native suite with warnings as errors, the
 #                       same suite under AddressSanitizer and UndefinedBehavior-
-#                       Sanitizer, the Windows DLL and its host programs under
+#                       Sanitizer, the threads tests under ThreadSanitizer,
+#                       the Windows DLL and its host programs under
 #                       Wine (self-contained and shared-libgcc builds), and a
 #                       fuzz smoke run. It goes on after a failed step, ends
 #                       with the native suite's ctest summary and exits
@@ -101,6 +102,15 @@ test_all() {
     "-DCMAKE_EXE_LINKER_FLAGS=$sanitize" "-DCMAKE_SHARED_LINKER_FLAGS=$sanitize"
   failed "sanitizer build" || ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
     UBSAN_OPTIONS=print_stacktrace=1 step "sanitizer tests" run_ctest "$dir/sanitize"
+
+  # The tests labelled threads, under ThreadSanitizer. GCC's, whose runtime
+  # a shared library can link (clang's links into programs only).
+  local tsan="-fsanitize=thread -fno-omit-frame-pointer"
+  step "thread sanitizer build" configure_and_build "$dir/tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "-DCMAKE_C_FLAGS=$tsan" "-DCMAKE_CXX_FLAGS=$tsan" \
+    "-DCMAKE_EXE_LINKER_FLAGS=$tsan" "-DCMAKE_SHARED_LINKER_FLAGS=$tsan"
+  failed "thread sanitizer build" || TSAN_OPTIONS=halt_on_error=1:exitcode=66 \
+    step "thread sanitizer tests" ctest --test-dir "$dir/tsan" -L threads --output-on-failure -j "$jobs"
 
   # Without Wine the DLL is still built and its tables checked; the programs
   # that would run under Wine are registered as disabled tests.

@@ -5,7 +5,8 @@
  * The host installs its callbacks with RE_Init, compiles patterns into
  * handles, matches texts and expands replacement templates. Every export is
  * a plain cdecl function; every failure is a REE_RETCODE, also kept as the
- * last error for RE_GetLastError. This header compiles as C and as C++.
+ * last error for RE_GetLastError (per thread). The REX_ calls at the end
+ * extend the fourteen RE_ exports. This header compiles as C and as C++.
  */
 #ifndef REGEXP_H
 #define REGEXP_H

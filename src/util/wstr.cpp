@@ -10,9 +10,10 @@
 
 // Aligned 16-byte loads never cross a page, so they cannot fault, and each
 // holds at least one character of the text; but the last one may read bytes
-// behind the NUL, which the address sanitizer must not count as an overflow.
+// behind the NUL, which the address and thread sanitizers must not count as
+// an overflow or a race.
 #if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
-#define REGEXP_READS_PAST_NUL __attribute__((no_sanitize_address))
+#define REGEXP_READS_PAST_NUL __attribute__((no_sanitize_address, no_sanitize_thread))
 #else
 #define REGEXP_READS_PAST_NUL
 #endif

@@ -6,8 +6,9 @@
 // Fields (fuzz_input.h): special characters, word, digit, lower, upper (each
 // when chosen), pattern, text. Both compile the pattern: the same error code
 // and message, or both succeed; then each engine matches the text: the
-// reference's answer and the same position of every group, or, where the
-// reference cannot finish within its step budget, the automatic choice's.
+// reference's answer and the same position of every group and of the whole
+// match, or, where the reference cannot finish within its step budget, the
+// automatic choice's.
 // Any disagreement aborts and prints every answer. Skipped: patterns the
 // library refuses for its size limits (the reference has none).
 #include <cstdio>
@@ -88,6 +89,10 @@ void CompareEngines(RE_PATTERN *handle, const RString &pattern, const RString &t
         if (want.outcome == reference::Result::TooLong && engine == Engine::AUTOMATIC)
             expected = answer;
         agree = agree && answer == expected;
+        // The whole match's span too (read with REX_GetSpans), where the reference has it.
+        if (want.outcome == reference::Result::Match)
+            if (std::string whole = differential::WholeDisagreement(got, want); !whole.empty())
+                agree = false, answer += " with the " + whole;
         report += std::string("; forced ") + differential::EngineName(engine) + ", answered by " +
                   (lastEngine == Engine::AUTOMATIC ? "the screens" : differential::EngineName(lastEngine)) +
                   ": " + answer;

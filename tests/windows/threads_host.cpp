@@ -1,0 +1,171 @@
+// A host whose threads use the library at once, each on handles of its own:
+// compiling (some patterns fail), matching with RE_Match and REX_Match
+// (Ignore Case as a call's flag too, so the fold table fills while threads
+// read it), reading spans and expanding templates. Every answer, the last
+// error and the error offset after each call, and the message logged for a
+// failed compile must equal those of a single-threaded run, and every block
+// must come back. Exits 1 on any difference. Runs natively (also under
+// ThreadSanitizer) and, in a Windows build, against the DLL under Wine.
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <thread>
+#endif
+
+#include "regexp.h"
+
+namespace {
+
+using RString = std::basic_string<RE_WCHAR>;
+
+RString Wide(const char *ascii) {
+    RString out;
+    for (; *ascii; ++ascii) out.push_back(static_cast<RE_WCHAR>(static_cast<unsigned char>(*ascii)));
+    return out;
+}
+
+std::string Narrow(const RE_WCHAR *text) {
+    std::string out;
+    for (; *text; ++text) out.push_back(static_cast<char>(*text));
+    return out;
+}
+
+// ---- The host's callbacks, safe to call from any thread ----
+
+std::atomic<long> liveBlocks{0};
+thread_local std::string lastReport;  // the latest message at RE_LOG_ERROR or above, per thread
+
+void RE_CALL Log(int level, REE_RETCODE, const char *message) {
+    if (level >= RE_LOG_ERROR) lastReport = message;
+}
+void *RE_CALL Malloc(size_t size) {
+    void *block = std::malloc(size);
+    if (block) ++liveBlocks;
+    return block;
+}
+void RE_CALL Free(void *block) {
+    if (block) --liveBlocks;
+    std::free(block);
+}
+void RE_CALL Reserved() {}
+uint32_t RE_CALL Foldcase(uint32_t c) {
+    return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+}
+
+const RE_CALLBACKS kCallbacks = {Log, Malloc, Free, Reserved, Reserved, Reserved, Foldcase, nullptr};
+
+// ---- The work every thread does ----
+
+const char *const kPatterns[] = {
+    "(a+)(b*)c",   "x(y|z)*w",     "^(\\w+)@(\\w+)\\.com$", "[a-c]+(d)?",
+    "(ab|a)(bc|c)", "a{2,4}(b)",    "ab)c",                   "[a",
+    "(a|)*",        "q{3,1}",       "(\\d+)-(\\d+)",          "HELLO (w)orld",
+};
+const char *const kTexts[] = {
+    "aaabbc", "xyzzyw", "joe@example.com", "abcd", "abc", "aaaab",
+    "12-345 and 6-7", "hello world", "xw", "", "cab", "nothing here at all",
+};
+
+// What one pattern gives: its compile, and per text and mode a line of
+// answers.
+std::string Work(const char *source) {
+    std::string out;
+    RE_PATTERN *pattern = RE_NewPattern(Wide(source).c_str());
+    out += "compile " + std::to_string(RE_GetLastError()) + " at " +
+           std::to_string(static_cast<long long>(REX_GetErrorOffset())) + "\n";
+    if (!pattern) {
+        out += "report " + lastReport + "\n";
+        return out;
+    }
+    for (const char *text : kTexts) {
+        RString wide = Wide(text);
+        for (uint32_t flags : {0u, uint32_t(REX_IGNORECASE)}) {
+            REE_RETCODE code = flags ? REX_Match(pattern, wide.data(), wide.size(), 0, flags)
+                                     : RE_Match(pattern, wide.c_str());
+            out += std::to_string(code) + "/" + std::to_string(RE_GetLastError());
+            if (code == REE_MATCH) {
+                REX_SPAN spans[4];
+                REX_GetSpans(pattern, spans, 4);
+                for (const REX_SPAN &span : spans)
+                    out += " " + std::to_string(static_cast<long long>(span.begin)) + "," +
+                           std::to_string(static_cast<long long>(span.end));
+                RE_WCHAR *replaced = RE_Replace(pattern, Wide("<\\1|\\2>").c_str());
+                out += " " + (replaced ? Narrow(replaced) : std::string("null"));
+                RE_FreeReplacement(replaced);
+            }
+            out += "\n";
+        }
+    }
+    RE_DeletePattern(pattern);
+    return out;
+}
+
+std::string WorkAll() {
+    std::string out;
+    for (const char *source : kPatterns) out += Work(source);
+    return out;
+}
+
+// ---- Threads ----
+
+struct Worker {
+    const std::string *expected;
+    int rounds;
+    std::atomic<int> *differences;
+};
+
+void RunWorker(Worker *worker) {
+    for (int round = 0; round < worker->rounds; ++round)
+        if (WorkAll() != *worker->expected) ++*worker->differences;
+}
+
+#if defined(_WIN32)
+DWORD WINAPI ThreadEntry(LPVOID worker) {
+    RunWorker(static_cast<Worker *>(worker));
+    return 0;
+}
+
+void RunThreads(std::vector<Worker> &workers) {
+    std::vector<HANDLE> threads;
+    for (Worker &worker : workers) threads.push_back(CreateThread(nullptr, 0, ThreadEntry, &worker, 0, nullptr));
+    for (HANDLE thread : threads) {
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+    }
+}
+#else
+void RunThreads(std::vector<Worker> &workers) {
+    std::vector<std::thread> threads;
+    for (Worker &worker : workers) threads.emplace_back(RunWorker, &worker);
+    for (std::thread &thread : threads) thread.join();
+}
+#endif
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    const int threadCount = argc > 1 ? std::atoi(argv[1]) : 8;
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 100;
+    if (RE_Init(&kCallbacks) != REE_OK) return 1;
+    const std::string expected = WorkAll();
+    // A new session empties the fold table, so the threads fill it at once.
+    RE_Init(&kCallbacks);
+    std::atomic<int> differences{0};
+    std::vector<Worker> workers(size_t(threadCount), Worker{&expected, rounds, &differences});
+    RunThreads(workers);
+    RE_Close();
+    std::printf("%d threads x %d rounds: %d rounds differ from the single-threaded run, %ld blocks live\n",
+                threadCount, rounds, differences.load(), liveBlocks.load());
+    if (std::strstr(expected.c_str(), "report superfluous parenthesis") == nullptr) {
+        std::printf("the single-threaded run lacks a pattern error's report:\n%s", expected.c_str());
+        return 1;
+    }
+    return differences.load() == 0 && liveBlocks.load() == 0 ? 0 : 1;
+}
