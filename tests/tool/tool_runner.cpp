@@ -91,7 +91,8 @@ std::string FindOnPath(const std::string &name) {
     return {};
 }
 
-PipeRun RunToolOnOpenPipe(const std::vector<std::string> &args, const std::string &input, int patienceSeconds) {
+PipeRun RunToolOnOpenPipe(const std::vector<std::string> &args, const std::string &input, int patienceSeconds,
+                          const std::string &awaited) {
     fs::path dir = MakeTemporaryDirectory(), out = dir / "out";
     int ends[2];
     if (pipe(ends) != 0) throw std::runtime_error("pipe failed");
@@ -114,13 +115,14 @@ PipeRun RunToolOnOpenPipe(const std::vector<std::string> &args, const std::strin
     int status = 0;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(patienceSeconds);
     pid_t ended = 0;
-    while ((ended = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+    while ((ended = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline &&
+           (awaited.empty() || ReadFile(out) != awaited))
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     run.exitedWhileOpen = ended == child;
+    run.outWhileOpen = ReadFile(out);
     close(ends[1]);
     if (ended != child) ended = waitpid(child, &status, 0);
     if (ended == child && WIFEXITED(status)) run.status = WEXITSTATUS(status);
-    run.out = ReadFile(out);
     fs::remove_all(dir);
     return run;
 }

@@ -32,13 +32,15 @@ std::string FindOnPath(const std::string &name);
 
 struct PipeRun {
     bool exitedWhileOpen = false;  // the tool ended while its input pipe was still open
+    std::string outWhileOpen;      // its output before the pipe was closed
     int status = -1;
-    std::string out;
 };
 
 // Runs regexp-grep with `input` written into a pipe whose write end stays
-// open for up to `patienceSeconds`; then it is closed (so a tool that waits
-// for the end of its input ends too).
-PipeRun RunToolOnOpenPipe(const std::vector<std::string> &args, const std::string &input, int patienceSeconds);
+// open until the tool ends, or its output is `awaited` (when not empty), or
+// `patienceSeconds` have passed; then it is closed, so that a tool waiting
+// for the end of its input ends too.
+PipeRun RunToolOnOpenPipe(const std::vector<std::string> &args, const std::string &input, int patienceSeconds,
+                          const std::string &awaited);
 
 #endif

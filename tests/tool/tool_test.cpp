@@ -1,6 +1,7 @@
 // regexp-grep end to end: a table of command lines with their standard
-// input, fixture files, exact outputs and exit status; and lines far longer
-// than the tool's read blocks.
+// input, fixture files, exact outputs and exit status; lines far longer than
+// the tool's read blocks; a pipe that stays open; a tree searched by one
+// thread and by several.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -72,6 +73,30 @@ const Case kCases[] = {
      "a\xff" "b\n\xe2\x82" "a\xc0" "b\n", "", 0},
     {"invalid byte in the pattern", {"\xfe"}, "x\xfey\nxy\n", {}, "x\xfey\n", "", 0},
     {"empty lines", {"-n", "^$"}, "\n\na\n\n", {}, "1:\n2:\n4:\n", "", 0},
+
+    // NUL is an ordinary character of a line searched as text.
+    {"NUL does not cut a line", {"-a", "-x", "a"}, std::string("a\0b\na\n", 6), {}, "a\n", "", 0},
+    {"NUL matched by its escape", {"-a", "-c", "a\\x0000b"}, std::string("a\0b\nab\n", 7), {}, "1\n", "", 0},
+    {"line feed inside a record of -z", {"-z", "-x", "a\\nb"}, std::string("a\nb\0a\0", 6), {}, std::string("a\nb\0", 4), "", 0},
+    {"binary standard input", {"b"}, std::string("a\0b\n", 4), {}, "", "regexp-grep: (standard input): binary file matches\n",
+     0},
+
+    // Words, fixed strings and pattern files.
+    {"words of the configured word characters", {"-o", "-w", "--word-chars=ab", "b+"}, "abb cbb\n", {}, "bb\n", "", 0},
+    {"fixed strings escape the configured escape", {"-F", "--special-chars=^$%.[-]*+?(){}|", "a%.b"}, "a%.b\na.b\n",
+     {}, "a%.b\n", "", 0},
+    {"an empty pattern file matches nothing", {"-c", "-f", "none.txt"}, "a\n", {{"none.txt", ""}}, "0\n", "", 1},
+    {"a missing pattern file", {"-f", "none.txt"}, "a\n", {}, "", "regexp-grep: none.txt: No such file or directory\n",
+     2},
+    {"a pattern with a line feed is two", {"-c", "a\nb"}, "a\nb\nc\n", {}, "2\n", "", 0},
+
+    // Directories, in the order of their names.
+    {"directory order", {"-n", "x", "d", "top.txt"}, "",
+     {{"d/b/2.txt", "x\n"}, {"d/a.txt", "x\n"}, {"d/b/1.txt", "x\n"}, {"d/c.txt", "y\n"}, {"top.txt", "x\n"}},
+     "d/a.txt:1:x\nd/b/1.txt:1:x\nd/b/2.txt:1:x\ntop.txt:1:x\n", "", 0},
+    {"directory with a slash", {"-l", "x", "d/"}, "", {{"d/a.txt", "x\n"}}, "d/a.txt\n", "", 0},
+    {"count over a directory", {"-c", "x", "d"}, "", {{"d/a.txt", "x\n"}}, "d/a.txt:1\n", "", 0},
+    {"quiet over a directory", {"-q", "x", "d"}, "", {{"d/a.txt", "no\n"}, {"d/b.txt", "x\n"}}, "", "", 0},
 
     // Replacement.
     {"replace", {"-r", "<\\1>", "(a+)b"}, "xaaab\nbb\n", {}, "x<aaa>\n", "", 0},
@@ -174,10 +199,43 @@ TEST(ToolLongLines, PrintsLongLinesWhole) {
     EXPECT_EQ(run.out, "1\n");
 }
 
+// A pipe whose writer stays open: -q, -l and -m answer from what has
+// arrived; --line-buffered writes each line at once.
+TEST(ToolStreaming, AnswersBeforeTheWriterEnds) {
+    const std::vector<std::string> answering[] = {{"-q", "ERROR"}, {"-l", "ERROR"}, {"-m", "1", "ERROR"}};
+    for (const std::vector<std::string> &args : answering) {
+        PipeRun run = RunToolOnOpenPipe(args, "ok\nan ERROR here\nmore\n", 30, "");
+        EXPECT_TRUE(run.exitedWhileOpen) << args[0];
+        EXPECT_EQ(run.status, 0) << args[0];
+    }
+    PipeRun run = RunToolOnOpenPipe({"--line-buffered", "-n", "ERROR"}, "ok\nan ERROR here\n", 30, "2:an ERROR here\n");
+    EXPECT_EQ(run.outWhileOpen, "2:an ERROR here\n");
+    EXPECT_EQ(run.status, 0);
+}
+
+// Files searched in parallel come out in the same order as by one thread.
+TEST(ToolThreads, SeveralThreadsPrintWhatOnePrints) {
+    Files tree;
+    for (int i = 0; i < 40; ++i) {
+        std::string lines;
+        for (int j = 0; j < 200; ++j) lines += "line " + std::to_string(j) + (j % 7 == i % 7 ? " hit\n" : "\n");
+        tree["t/" + std::to_string(i % 5) + "/f" + std::to_string(i) + ".txt"] = lines;
+    }
+    ToolRun one = RunTool({"-j", "1", "-n", "-C", "1", "hit", "t"}, "", tree);
+    ToolRun many = RunTool({"-j", "8", "-n", "-C", "1", "hit", "t"}, "", tree);
+    EXPECT_EQ(one.status, 0);
+    EXPECT_GT(one.out.size(), 10000u);
+    EXPECT_EQ(many.out, one.out);
+    EXPECT_EQ(many.status, one.status);
+}
+
 TEST(ToolHelp, ExplainsEveryOption) {
     ToolRun run = RunTool({"--help"});
     EXPECT_EQ(run.status, 0);
-    for (const char *option : {"-e,", "-i,", "-x,", "-v,", "-r,", "-c,", "-n,", "-H,", "-h,", "-q,", "-s,", "--dump",
+    for (const char *option : {"-e,", "-f,", "-F,", "-i,", "-w,", "-x,", "-v,", "-r,", "-o,", "-c,", "-l,", "-L,", "-m,",
+                               "-n,", "-b,", "-H,", "-h,", "-A,", "-B,", "-C,", "--color", "-z,", "-q,", "-s,",
+                               "--line-buffered", "-a,", "-I ", "--binary-files", "--include", "--exclude",
+                               "--exclude-dir", "-j,", "--dump",
                                "--special-chars", "--word-chars", "--digit-chars", "--lower-chars", "--upper-chars",
                                "Exit status", "Examples"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
