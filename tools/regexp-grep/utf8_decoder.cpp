@@ -1,11 +1,15 @@
-// Utf8Decoder: the ASCII fast path tests eight bytes at once for a high bit
-// and widens them; any other byte goes through the full decoding of one
+// Utf8Decoder: the ASCII fast path tests sixteen bytes at once (SSE2, or
+// eight in a 64-bit word elsewhere) for a high bit and widens them; any other byte goes through the full decoding of one
 // sequence. A text holds at most one unit per byte, so the buffer, sized for
 // the longest line so far, never overflows.
 #include "utf8_decoder.hpp"
 
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace grep {
 
@@ -64,6 +68,17 @@ std::u16string_view Utf8Decoder::Decode(std::string_view bytes) {
     char16_t *out = m_units.get();
     bool oneBytePerUnit = true;
     while (p < end) {
+#if defined(__SSE2__)
+        while (end - p >= 16) {
+            __m128i bytes16 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            if (_mm_movemask_epi8(bytes16) != 0) break;
+            const __m128i zero = _mm_setzero_si128();
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(bytes16, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(bytes16, zero));
+            p += 16;
+            out += 16;
+        }
+#endif
         while (end - p >= 8) {
             std::uint64_t word;
             std::memcpy(&word, p, 8);

@@ -2,7 +2,7 @@
 // patterns read, in one buffer reused for every line, and maps offsets in
 // that text back to bytes. Lossless as regexp::append_utf16: a byte outside a
 // valid UTF-8 sequence becomes U+DC80 to U+DCFF, so each code unit of the
-// text stands for a known number of bytes. Runs of ASCII are widened eight
+// text stands for a known number of bytes. Runs of ASCII are widened sixteen
 // bytes a step. Tested by tests/tool (invalid UTF-8, offsets of -o and -b).
 #ifndef REGEXP_GREP_UTF8_DECODER_HPP
 #define REGEXP_GREP_UTF8_DECODER_HPP
