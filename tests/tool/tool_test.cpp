@@ -1,10 +1,12 @@
 // regexp-grep end to end: a table of command lines with their standard
 // input, fixture files, exact outputs and exit status; lines far longer than
 // the tool's read blocks; a pipe that stays open; a tree searched by one
-// thread and by several.
+// thread and by several; the help and the manual page.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -242,3 +244,22 @@ TEST(ToolHelp, ExplainsEveryOption) {
 }
 
 }  // namespace
+
+// The manual page made from the manual names every option, in roff.
+TEST(ToolManPage, ListsEveryOption) {
+    std::ifstream in(REGEXP_GREP_MAN_PAGE);
+    std::ostringstream page;
+    page << in.rdbuf();
+    EXPECT_EQ(page.str().rfind(".TH \"REGEXP-GREP\" \"1\"", 0), 0u);
+    for (const char *option : {"-e PATTERN", "-f FILE", "-F", "-i", "-w", "-x", "-v", "-r TEMPLATE", "-o", "-c", "-l",
+                               "-L", "-m NUM", "-n", "-b", "-H", "-h", "-A NUM", "-B NUM", "-C NUM", "--color[=WHEN]",
+                               "-z", "-q", "-s", "--line-buffered", "--dump", "-a", "-I", "--binary-files=TYPE",
+                               "--include=GLOB", "--exclude=GLOB", "--exclude-dir=GLOB", "-j NUM",
+                               "--special-chars=LIST", "--word-chars=CHARS"}) {
+        std::string roff = "\\fB";
+        for (const char *c = option; *c; ++c) roff += *c == '-' ? std::string("\\-") : std::string(1, *c);
+        EXPECT_NE(page.str().find(roff + "\\fR"), std::string::npos) << option;
+    }
+    for (const char *section : {".SH \"OPTIONS\"", ".SH \"EXIT STATUS\"", ".SH \"DIFFERENCES FROM GREP\""})
+        EXPECT_NE(page.str().find(section), std::string::npos) << section;
+}
