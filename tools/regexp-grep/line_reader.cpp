@@ -20,6 +20,16 @@ namespace {
 constexpr std::size_t kBlockSize = 1 << 18;
 }
 
+void LineReader::Open(int fd, char terminator, bool splitAtNul) {
+    m_fd = fd;
+    m_terminator = terminator;
+    m_splitAtNul = splitAtNul;
+    m_begin = m_end = 0;
+    m_consumed = 0;
+    m_eof = m_readOnce = m_sawNul = m_firstBlockHadNul = false;
+    m_error = 0;
+}
+
 const char *LineReader::FindEnd(const char *from, const char *to) const {
     const void *end = std::memchr(from, m_terminator, to - from);
     if (m_splitAtNul && m_terminator != '\0' && m_sawNul) {

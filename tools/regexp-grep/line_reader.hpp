@@ -4,7 +4,8 @@
 // is everything up to its terminator (a line feed, or NUL for -z), which it
 // does not include; the last line may lack it, and a stream that ends with a
 // terminator has no empty line after it. For a binary file a NUL ends a line
-// too. Lines may be of any length: the buffer grows to hold the longest one.
+// too. Lines may be of any length: the buffer grows to hold the longest one,
+// and serves input after input.
 // Tested by tests/tool.
 #ifndef REGEXP_GREP_LINE_READER_HPP
 #define REGEXP_GREP_LINE_READER_HPP
@@ -23,9 +24,9 @@ struct Line {
 
 class LineReader {
 public:
+    // Starts on a new input; the buffer is kept from input to input.
     // splitAtNul: once a NUL byte was read, it ends a line too (a binary file).
-    LineReader(int fd, char terminator, bool splitAtNul)
-        : m_fd(fd), m_terminator(terminator), m_splitAtNul(splitAtNul) {}
+    void Open(int fd, char terminator, bool splitAtNul);
 
     // The next line, valid until the next call; false at the end of the
     // stream or on a read error (then Error() is the errno value).
@@ -43,9 +44,9 @@ private:
     bool Fill();  // reads once more behind the unread bytes
     const char *FindEnd(const char *from, const char *to) const;
 
-    int m_fd;
-    char m_terminator;
-    bool m_splitAtNul;
+    int m_fd = -1;
+    char m_terminator = '\n';
+    bool m_splitAtNul = false;
     std::string m_buffer;
     std::size_t m_begin = 0;  // first unread byte
     std::size_t m_end = 0;    // end of the bytes read

@@ -30,7 +30,8 @@ FileResult Searcher::Run(int fd, const std::string &name, Output &out, bool sepa
     const std::uint64_t after = o.AfterContext(), before = o.BeforeContext();
     if (m_saved.size() < before) m_saved.resize(static_cast<std::size_t>(std::min<std::uint64_t>(before, 1 << 16)));
 
-    LineReader reader(fd, o.nullData ? '\0' : '\n', detectBinary);
+    LineReader &reader = m_reader;
+    reader.Open(fd, o.nullData ? '\0' : '\n', detectBinary);
     FileResult result;
     bool binaryMatched = false;
     // -I: a binary file is searched no further than its first block, and matches nothing.

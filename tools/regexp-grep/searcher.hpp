@@ -67,6 +67,7 @@ private:
     const Options &m_options;
     const Style &m_style;
     Matcher &m_matcher;
+    LineReader m_reader;
     Utf8Decoder m_decoder;         // the line being searched
     Utf8Decoder m_contextDecoder;  // a line of before-context, to color its matches
     std::vector<Saved> m_saved;    // the before-context, oldest first: at most -B lines directly before the current one
