@@ -3,7 +3,9 @@
 // standard output, standard error (with the program's name replaced) and the
 // exit status must be equal byte for byte. The patterns stay in the syntax
 // both share and pick the same match under both rules (leftmost-longest and
-// leftmost-first). Without grep the tests are skipped with a note.
+// leftmost-first). Patterns that begin with a few literal characters take
+// the tool's block search, the others its line by line search. Without grep
+// the tests are skipped with a note.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -115,6 +117,9 @@ const Compared kCompared[] = {
     {"invalid UTF-8", {"-n", "foo", "bad.txt"}},
     {"invalid bytes matched by dot", {"-o", "d ..", "bad.txt"}},
     {"invalid UTF-8, byte offsets", {"-o", "-b", "foo|two", "bad.txt"}},
+    {"invalid UTF-8, line offsets", {"-b", "-n", "foo", "bad.txt"}},
+    {"a match across lines is none", {"-n", "foo[^#]*seven", "a.txt"}},
+    {"before context over a long file", {"-n", "-B", "3", "middle", "long.txt"}},
     {"binary file matches", {"foo", "bin.dat"}},
     {"binary file beside text", {"-n", "foo", "a.txt", "bin.dat", "b.txt"}},
     {"binary file counted by its pieces", {"-c", "foo", "bin.dat"}},

@@ -65,6 +65,17 @@ bool LineReader::Next(Line &line) {
     }
 }
 
+std::string_view LineReader::Pending() const {
+    const char *data = m_buffer.data() + m_begin;
+    std::size_t size = m_end - m_begin;
+    const void *last = memrchr(data, m_terminator, size);
+    if (m_splitAtNul && m_sawNul && m_terminator != '\0') {
+        const void *nul = memrchr(data, '\0', size);
+        if (!last || (nul && nul > last)) last = nul;
+    }
+    return std::string_view(data, last ? static_cast<const char *>(last) + 1 - data : 0);
+}
+
 bool LineReader::Peek() {
     if (m_readOnce) return m_end > m_begin;
     return Fill();

@@ -40,6 +40,14 @@ public:
     // Reads the first block, if not done yet; false at once at the end or on an error.
     bool Peek();
 
+    // The complete lines already read and not yet handed on, with their
+    // terminators (empty when there are none), without reading; valid until
+    // the next call of Next. Position: the stream offset of their first byte.
+    std::string_view Pending() const;
+    std::uint64_t Position() const { return m_consumed + m_begin; }
+    // Passes over the first `bytes` of Pending(), which end a line.
+    void Skip(std::size_t bytes) { m_begin += bytes; }
+
 private:
     bool Fill();  // reads once more behind the unread bytes
     const char *FindEnd(const char *from, const char *to) const;

@@ -144,6 +144,23 @@ PatternPlan Join(const std::vector<std::u16string> &texts, char16_t alternation,
     return {{joined}};
 }
 
+// Whether a pattern is searched faster a block of lines at a time than line
+// by line: the library finds the starts of a pattern that begins with a few
+// literal characters quickly in a long text, and searches other patterns
+// faster one line at a time. Block search also needs a pattern without
+// anchors (one that matches the same text wherever it stands) and, to keep
+// that test simple, without alternatives.
+bool BeginsWithLiteral(std::u16string_view text, std::u16string_view special) {
+    constexpr std::size_t kLeastLiteral = 3;
+    if (text.find_first_of(special.substr(0, 2)) != std::u16string_view::npos ||
+        text.find(special[kAlternationRole]) != std::u16string_view::npos)
+        return false;
+    std::size_t literal = std::min(text.find_first_of(special), text.size());
+    if (literal < text.size() && special.substr(7, 3).find(text[literal]) != std::u16string_view::npos) --literal;
+    if (literal < text.size() && text[literal] == special[12]) --literal;  // a bound {m,n} on the last one
+    return literal >= kLeastLiteral;
+}
+
 bool ColorWanted(Color color) {
     if (color != Color::Auto) return color == Color::Always;
     const char *term = std::getenv("TERM");
@@ -222,6 +239,8 @@ int Main(int argc, char **argv) {
                       (options.fileNames == FileNames::ByCount && (options.files.size() > 1 || list.hasDirectory));
     if (ColorWanted(options.color)) style.colors = Colors::FromEnvironment(std::getenv("GREP_COLORS"));
     if (options.replacement) style.templ = regexp::to_utf16(*options.replacement);
+    style.blockSearch = !options.exactMatch && !options.invert && !options.nullData && plan.texts.size() == 1 &&
+                        BeginsWithLiteral(plan.texts[0], special);
     std::optional<std::u16string> wordChars;
     if (options.wordMatch && !options.exactMatch)
         wordChars = options.wordChars ? regexp::to_utf16(*options.wordChars) : kDefaultWordChars;

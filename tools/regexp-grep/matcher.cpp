@@ -15,6 +15,15 @@ bool Matcher::Matches(std::u16string_view text) {
     return false;
 }
 
+std::optional<std::size_t> Matcher::FindStart(std::u16string_view text) {
+    std::optional<std::size_t> first;
+    for (regexp::Pattern &pattern : m_patterns) {
+        regexp::Match match = pattern.find(text, 0, m_flags | regexp::past_line_feeds);
+        if (match && (!first || match.begin() < *first)) first = match.begin();
+    }
+    return first;
+}
+
 std::optional<regexp::Span> Matcher::Find(std::u16string_view text, std::size_t at) {
     std::optional<regexp::Span> best;
     for (regexp::Pattern &pattern : m_patterns) {

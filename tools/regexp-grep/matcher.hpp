@@ -26,6 +26,11 @@ public:
 
     bool Matches(std::u16string_view text);
 
+    // Where the first match of any pattern in text begins, searching past
+    // line feeds (a block of lines; -w is not applied): no line before the
+    // one it begins in can match, for patterns without anchors.
+    std::optional<std::size_t> FindStart(std::u16string_view text);
+
     // The first non-overlapping match at or after `at` (a whole word with -w).
     std::optional<regexp::Span> Find(std::u16string_view text, std::size_t at);
 

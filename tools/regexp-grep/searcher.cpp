@@ -7,6 +7,8 @@
 // selected line that would be printed ends the search with a note instead.
 #include "searcher.hpp"
 
+#include "scan.hpp"
+
 #include <algorithm>
 #include <cstring>
 
@@ -39,7 +41,17 @@ FileResult Searcher::Run(int fd, const std::string &name, Output &out, bool sepa
     Line line;
     std::uint64_t number = 0, selected = 0, afterLeft = 0;
     bool trailing = false;  // -m's count is reached: only after-context follows
-    while (!skipped && reader.Next(line)) {
+    const bool blockSearch = m_style.blockSearch && !o.nullData;
+    m_blockValid = false;
+    while (!skipped) {
+        if (blockSearch && afterLeft == 0 && !trailing)
+            SkipToCandidate(reader, number, printLines ? before : 0, detectBinary && reader.SawNul());
+        if (!reader.Next(line)) break;
+        if (m_blockValid) {  // keeps the block's unit at the reader's position
+            std::size_t feed = FindUnit(m_block, m_blockUnit, u'\n', m_blockSecondEnd);
+            m_blockUnit = feed == std::u16string_view::npos ? m_block.size() : feed + 1;
+            m_blockValid = reader.Position() < m_blockEnd;
+        }
         ++number;
         if (detectBinary && skipBinary && reader.SawNul()) break;
         bool crlf = !o.nullData && line.terminated && !line.bytes.empty() && line.bytes.back() == '\r';
@@ -229,6 +241,71 @@ void Searcher::Separator(std::uint64_t number) {
 void Searcher::EndLine() {
     m_out->Text().push_back(m_options.nullData ? '\0' : '\n');
     m_out->EndLine();
+}
+
+// Passes over the lines before the next one that may match, counting them
+// and keeping the last `before` of them for the context.
+void Searcher::SkipToCandidate(LineReader &reader, std::uint64_t &number, std::uint64_t before, bool binary) {
+    constexpr std::size_t kLeastWindow = 512, kLargestWindow = 1 << 14;
+    std::uint64_t position = reader.Position();
+    if (!m_blockValid) {
+        std::string_view pending = reader.Pending();
+        if (pending.empty()) return;
+        m_blockBytes = pending;
+        m_block = m_blockDecoder.Decode(pending);
+        m_blockStart = position;
+        m_blockEnd = position + pending.size();
+        m_blockUnit = 0;
+        m_blockValid = true;
+        m_blockSecondEnd = binary ? u'\0' : u'\n';
+    }
+    std::size_t windowEnd = m_block.size();  // a line's end
+    if (m_block.size() - m_blockUnit > m_window) {
+        std::size_t feed = FindUnit(m_block, m_blockUnit + m_window, u'\n', m_blockSecondEnd);
+        if (feed != std::u16string_view::npos) windowEnd = feed + 1;
+    }
+    std::u16string_view window = m_block.substr(m_blockUnit, windowEnd - m_blockUnit);
+    std::optional<std::size_t> begin = m_matcher.FindStart(window);
+    std::size_t lineStart = windowEnd;
+    if (begin) {
+        std::size_t feed = FindLastUnit(window, *begin, u'\n', m_blockSecondEnd);
+        lineStart = m_blockUnit + (feed == std::u16string_view::npos ? 0 : feed + 1);
+        m_window = std::max(kLeastWindow, std::min(4 * *begin, kLargestWindow));
+    } else {
+        m_window = std::min(2 * m_window, kLargestWindow);
+    }
+    if (lineStart == m_blockUnit) return;
+    std::size_t bytes = m_blockDecoder.ByteOffset(lineStart) - static_cast<std::size_t>(position - m_blockStart);
+    std::string_view passed = m_blockBytes.substr(static_cast<std::size_t>(position - m_blockStart), bytes);
+    char secondEnd = static_cast<char>(m_blockSecondEnd);
+    if (before > 0) RememberLast(passed, number, position, before, secondEnd);
+    number += CountBytes(passed, '\n', secondEnd);
+    reader.Skip(bytes);
+    m_blockUnit = lineStart;
+    m_blockValid = reader.Position() < m_blockEnd;
+}
+
+// Keeps the last `before` lines of `lines` (whole lines, each ending with a
+// line feed or secondEnd; the first is line number + 1, at the stream offset
+// `offset`).
+void Searcher::RememberLast(std::string_view lines, std::uint64_t number, std::uint64_t offset,
+                            std::uint64_t before, char secondEnd) {
+    const char ends[] = {'\n', secondEnd};
+    const std::string_view endSet(ends, 2);
+    std::size_t start = lines.size(), kept = 0;
+    while (start > 0 && kept < before) {  // start: the first byte of the earliest line kept
+        std::size_t feed = start >= 2 ? lines.find_last_of(endSet, start - 2) : std::string_view::npos;
+        start = feed == std::string_view::npos ? 0 : feed + 1;
+        ++kept;
+    }
+    std::uint64_t first = number + CountBytes(lines.substr(0, start), '\n', secondEnd);
+    for (std::size_t i = 0; i < kept; ++i) {
+        std::size_t end = lines.find_first_of(endSet, start);
+        std::string_view bytes = lines.substr(start, end - start);
+        bool crlf = !bytes.empty() && bytes.back() == '\r';
+        Remember(crlf ? bytes.substr(0, bytes.size() - 1) : bytes, crlf, first + i + 1, offset + start);
+        start = end + 1;
+    }
 }
 
 void Searcher::Remember(std::string_view visible, bool crlf, std::uint64_t number, std::uint64_t offset) {

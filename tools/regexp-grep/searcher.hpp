@@ -26,6 +26,8 @@ struct Style {
     bool showNames = false;
     std::optional<Colors> colors;       // none: no color
     std::optional<std::u16string> templ;  // -r
+    // Lines are first searched a block at a time (see main.cpp for when).
+    bool blockSearch = false;
 };
 
 struct FileResult {
@@ -60,7 +62,10 @@ private:
     void Prefix(char separator, std::uint64_t number, std::uint64_t offset);
     void Paint(const std::string &color, std::string_view text);
     void Separator(std::uint64_t number);
+    void SkipToCandidate(LineReader &reader, std::uint64_t &number, std::uint64_t before, bool binary);
     void Remember(std::string_view visible, bool crlf, std::uint64_t number, std::uint64_t offset);
+    void RememberLast(std::string_view lines, std::uint64_t number, std::uint64_t offset, std::uint64_t before,
+                      char secondEnd);
     void PrintRemembered();
     void EndLine();
 
@@ -72,6 +77,22 @@ private:
     Utf8Decoder m_contextDecoder;  // a line of before-context, to color its matches
     std::vector<Saved> m_saved;    // the before-context, oldest first: at most -B lines directly before the current one
     std::size_t m_savedCount = 0;
+
+    // Block search: the complete lines that the reader holds, decoded at
+    // once, are searched a window at a time, and the lines before the line
+    // where a match begins are passed over unread; that line is then searched
+    // alone, as every line is. The block is [m_blockStart, m_blockEnd) of the
+    // stream; m_blockUnit is its unit at the reader's position.
+    Utf8Decoder m_blockDecoder;
+    std::string_view m_blockBytes;  // in the reader's buffer, which holds them until the block is read
+    std::u16string_view m_block;
+    bool m_blockValid = false;
+    std::uint64_t m_blockStart = 0, m_blockEnd = 0;
+    std::size_t m_blockUnit = 0;
+    char16_t m_blockSecondEnd = u'\n';  // NUL too ends a line of a binary file
+    // Units searched in one call (the library copies them): grows while
+    // nothing is found, shrinks to a few times the distance to a match.
+    std::size_t m_window = 4096;
 
     // Of the file being searched:
     const std::string *m_name = nullptr;

@@ -102,7 +102,17 @@ std::u16string_view Utf8Decoder::Decode(std::string_view bytes) {
 std::size_t Utf8Decoder::ByteOffset(std::size_t units) {
     if (m_oneBytePerUnit) return units;
     if (units < m_cursorUnits) m_cursorUnits = m_cursorBytes = 0;
-    for (; m_cursorUnits < units; ++m_cursorUnits) m_cursorBytes += BytesOf(m_units.get(), m_cursorUnits);
+    const char16_t *text = m_units.get();
+    while (m_cursorUnits < units) {
+        std::uint64_t four[2];  // a run of eight ASCII units is eight bytes
+        if (units - m_cursorUnits >= 8 && (std::memcpy(four, text + m_cursorUnits, 16),
+                                           ((four[0] | four[1]) & 0xFF80FF80FF80FF80ull) == 0)) {
+            m_cursorUnits += 8;
+            m_cursorBytes += 8;
+        } else {
+            m_cursorBytes += BytesOf(text, m_cursorUnits++);
+        }
+    }
     return m_cursorBytes;
 }
 
