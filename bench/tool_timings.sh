@@ -11,7 +11,8 @@
 # per timing to standard output, kind "file" or "tree"; the answer is the
 # count (file) or the number of files listed (tree).
 #   bench/tool_timings.sh REGEXP_GREP WORK_DIR
-# Environment: RUNS (default 10). pcre2grep runs in UTF mode (-u), grep in
+# Environment: RUNS (default 10). pcre2grep runs in UTF mode (-u; -U on the
+# tree, whose compiled files are not UTF-8), grep in
 # the C.UTF-8 locale, so that all of them read UTF-8 and ignore case beyond
 # ASCII; ripgrep searches every file of the tree (-uuu: ignore files, hidden
 # and binary files too), as the others do. A peer that is not installed is
@@ -67,7 +68,7 @@ each_peer() {
         time_one tree "$label" "$tool" "$@" "$tree"
         time_one tree "$label" "$tool" -j 1 "$@" "$tree"
         if command -v rg >/dev/null; then time_one tree "$label" rg -uuu "$@" "$tree"; fi
-        if command -v pcre2grep >/dev/null; then time_one tree "$label" pcre2grep -u -r "$@" "$tree"; fi
+        if command -v pcre2grep >/dev/null; then time_one tree "$label" pcre2grep -U -r "$@" "$tree"; fi
         time_one tree "$label" env LC_ALL=C.UTF-8 grep -E -r "$@" "$tree"
     else
         time_one file "$label" "$tool" "$@" "$corpus"
