@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <vector>
 #include <system_error>
 
 #include <fnmatch.h>
@@ -34,7 +35,7 @@ std::string Join(const std::string &directory, const std::string &name) {
 
 class Walker {
 public:
-    Walker(const Options &options, std::vector<Input> &inputs) : m_options(options), m_inputs(inputs) {}
+    Walker(const Options &options, const std::function<void(Input)> &take) : m_options(options), m_take(take) {}
 
     void Directory(const std::string &path) {
         std::error_code error;
@@ -46,7 +47,7 @@ public:
             entries.emplace_back(it->path().filename().string(), type);
         }
         if (error) {
-            m_inputs.push_back({path, error.message()});
+            m_take({path, error.message()});
             return;
         }
         std::sort(entries.begin(), entries.end());
@@ -55,7 +56,7 @@ public:
             if (type == fs::file_type::directory) {
                 if (!AnyMatches(m_options.excludeDir, name)) Directory(child);
             } else if (type == fs::file_type::regular && Selected(name)) {
-                m_inputs.push_back({child, {}});
+                m_take({child, {}});
             }
         }
     }
@@ -67,25 +68,29 @@ public:
 
 private:
     const Options &m_options;
-    std::vector<Input> &m_inputs;
+    const std::function<void(Input)> &m_take;
 };
 
 }  // namespace
 
-InputList ListInputs(const Options &options) {
-    InputList list;
-    Walker walker(options, list.inputs);
+void ListInputs(const Options &options, const std::function<void(Input)> &take) {
+    Walker walker(options, take);
     for (const std::string &operand : options.files) {
         std::error_code error;
-        if (operand != "-" && fs::is_directory(operand, error)) {
-            list.hasDirectory = true;
+        if (operand != "-" && fs::is_directory(operand, error))
             walker.Directory(operand);
-        } else if (operand == "-" || !AnyMatches(options.exclude, BaseName(operand))) {
-            list.inputs.push_back({operand, {}});
-        }
+        else if (operand == "-" || !AnyMatches(options.exclude, BaseName(operand)))
+            take({operand, {}});
     }
-    if (options.files.empty()) list.inputs.push_back({"-", {}});
-    return list;
+    if (options.files.empty()) take({"-", {}});
+}
+
+bool AnyDirectoryOperand(const Options &options) {
+    for (const std::string &operand : options.files) {
+        std::error_code error;
+        if (operand != "-" && fs::is_directory(operand, error)) return true;
+    }
+    return false;
 }
 
 }  // namespace grep

@@ -1,14 +1,15 @@
-// ListInputs: the inputs of a run in their stable order: the operands as
-// given, each directory replaced by the files under it, recursively, in the
-// order of their names (byte order). In directories, symbolic links and
-// files that are not regular are passed over, and --include, --exclude and
-// --exclude-dir select by base name; --exclude applies to operands too.
-// Tested by tests/tool.
+// ListInputs: the inputs of a run in their stable order, handed on one by
+// one as they are found, so that searching can begin while directories are
+// still read: the operands as given, each directory replaced by the files
+// under it, recursively, in the order of their names (byte order). In
+// directories, symbolic links and files that are not regular are passed
+// over, and --include, --exclude and --exclude-dir select by base name;
+// --exclude applies to operands too. Tested by tests/tool.
 #ifndef REGEXP_GREP_FILE_LIST_HPP
 #define REGEXP_GREP_FILE_LIST_HPP
 
+#include <functional>
 #include <string>
-#include <vector>
 
 #include "options.hpp"
 
@@ -19,12 +20,11 @@ struct Input {
     std::string problem;  // not empty: a message instead of a search (an unreadable directory)
 };
 
-struct InputList {
-    std::vector<Input> inputs;
-    bool hasDirectory = false;  // an operand was a directory
-};
+// Hands each input to `take`, in order.
+void ListInputs(const Options &options, const std::function<void(Input)> &take);
 
-InputList ListInputs(const Options &options);
+// Whether an operand is a directory.
+bool AnyDirectoryOperand(const Options &options);
 
 }  // namespace grep
 

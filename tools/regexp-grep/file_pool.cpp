@@ -1,11 +1,12 @@
-// RunInOrder: one slot per input holds its held output until the committing
-// thread (the caller's) reaches it; a worker that finishes an input marks
-// its slot done and wakes the committer.
+// RunInOrder: one slot per input (in a deque, so that slots stay where they
+// are while the lister adds more) holds the input and, once searched, its
+// held output until the committing thread (the caller's) reaches it. One
+// mutex guards the slots; workers wait for inputs, the committer for the
+// slot whose turn it is.
 #include "file_pool.hpp"
 
-#include <atomic>
 #include <condition_variable>
-#include <memory>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -15,50 +16,70 @@
 
 namespace grep {
 
-void RunInOrder(std::size_t inputs, unsigned threads, const SearchInput &search, const CommitInput &commit) {
+void RunInOrder(const ListAll &list, unsigned threads, const SearchInput &search, const CommitInput &commit) {
     struct Slot {
+        Input input;
         std::optional<Output> out;
         FileResult result;
         bool done = false;
     };
-    std::vector<Slot> slots(inputs);
+    std::deque<Slot> slots;
     std::mutex mutex;
-    std::condition_variable finished;
-    std::atomic<std::size_t> next{0};
-    std::atomic<bool> stop{false};
+    std::condition_variable changed;
+    std::size_t next = 0;  // the first input no worker took
+    bool listed = false, stop = false;
 
+    std::thread lister([&] {
+        list([&](Input input) {
+            std::lock_guard<std::mutex> lock(mutex);
+            slots.push_back({std::move(input), std::nullopt, {}, false});
+            changed.notify_all();
+        });
+        std::lock_guard<std::mutex> lock(mutex);
+        listed = true;
+        changed.notify_all();
+    });
     auto work = [&](unsigned worker) {
         for (;;) {
-            std::size_t input = next.fetch_add(1);
-            if (input >= inputs || stop.load()) return;
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [&] { return stop || next < slots.size() || listed; });
+            if (stop || next == slots.size()) return;
+            Slot &slot = slots[next++];
+            lock.unlock();
             Output out(false, false);
             FileResult result;
             try {
-                result = search(worker, input, out);
+                result = search(worker, slot.input, out);
             } catch (const std::exception &error) {  // a library failure while matching, or no memory
                 out.Message(std::string("regexp-grep: ") + error.what() + "\n");
                 result.failed = true;
             }
-            std::lock_guard<std::mutex> lock(mutex);
-            slots[input].out.emplace(std::move(out));
-            slots[input].result = result;
-            slots[input].done = true;
-            finished.notify_one();
+            lock.lock();
+            slot.out.emplace(std::move(out));
+            slot.result = result;
+            slot.done = true;
+            changed.notify_all();
         }
     };
     std::vector<std::thread> pool;
     for (unsigned worker = 0; worker < threads; ++worker) pool.emplace_back(work, worker);
-    for (std::size_t input = 0; input < inputs; ++input) {
+    for (std::size_t turn = 0;; ++turn) {
         std::unique_lock<std::mutex> lock(mutex);
-        finished.wait(lock, [&] { return slots[input].done; });
-        Slot slot = std::move(slots[input]);
+        changed.wait(lock, [&] { return (turn < slots.size() && slots[turn].done) || (listed && turn == slots.size()); });
+        if (turn == slots.size()) break;
+        Slot &slot = slots[turn];
         lock.unlock();
-        if (!commit(input, slot.result, *slot.out)) {
-            stop.store(true);
+        bool goOn = commit(slot.result, *slot.out);
+        lock.lock();
+        slot.out.reset();
+        if (!goOn) {
+            stop = true;
+            changed.notify_all();
             break;
         }
     }
     for (std::thread &thread : pool) thread.join();
+    lister.join();
 }
 
 }  // namespace grep

@@ -234,9 +234,9 @@ int Main(int argc, char **argv) {
     PatternPlan plan = options.replacement ? PatternPlan{texts} : Join(texts, special[kAlternationRole], session);
 
     Style style;
-    InputList list = ListInputs(options);
     style.showNames = options.fileNames == FileNames::Always ||
-                      (options.fileNames == FileNames::ByCount && (options.files.size() > 1 || list.hasDirectory));
+                      (options.fileNames == FileNames::ByCount &&
+                       (options.files.size() > 1 || AnyDirectoryOperand(options)));
     if (ColorWanted(options.color)) style.colors = Colors::FromEnvironment(std::getenv("GREP_COLORS"));
     if (options.replacement) style.templ = regexp::to_utf16(*options.replacement);
     style.blockSearch = !options.exactMatch && !options.invert && !options.nullData && plan.texts.size() == 1 &&
@@ -248,11 +248,12 @@ int Main(int argc, char **argv) {
     if (options.files.empty() && isatty(0))
         Complain("reading standard input from the terminal (end it with Ctrl-D); give files or directories to search");
 
+    // One file, or one thread: searched here, its output written as it is found.
     unsigned threads = options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
-    threads = static_cast<unsigned>(std::min<std::size_t>(threads, list.inputs.size()));
+    if (options.files.size() <= 1 && !AnyDirectoryOperand(options)) threads = 1;
     std::vector<std::unique_ptr<Matcher>> matchers;
     std::vector<std::unique_ptr<Searcher>> searchers;
-    for (unsigned worker = 0; worker < std::max(threads, 1u); ++worker) {
+    for (unsigned worker = 0; worker < threads; ++worker) {
         matchers.push_back(std::make_unique<Matcher>(plan.Compile(session), wordChars, flags));
         searchers.push_back(std::make_unique<Searcher>(options, style, *matchers.back()));
     }
@@ -267,18 +268,21 @@ int Main(int argc, char **argv) {
         anyPrinted |= result.printed;
         return !(options.quiet && anySelected);
     };
-    if (threads <= 1) {
-        for (const Input &input : list.inputs) {
+    if (threads == 1) {
+        bool goOn = true;
+        ListInputs(options, [&](const Input &input) {
+            if (!goOn) return;
             Output out(true, lineBuffered);
             FileResult result = SearchInput(*searchers[0], input, options, out, anyPrinted);
             out.Finish();
-            if (!account(result)) break;
-        }
+            goOn = account(result);
+        });
     } else {
-        auto search = [&](unsigned worker, std::size_t input, Output &out) {
-            return SearchInput(*searchers[worker], list.inputs[input], options, out, false);
+        auto list = [&](const std::function<void(Input)> &take) { ListInputs(options, take); };
+        auto search = [&](unsigned worker, const Input &input, Output &out) {
+            return SearchInput(*searchers[worker], input, options, out, false);
         };
-        auto commit = [&](std::size_t, const FileResult &result, const Output &out) {
+        auto commit = [&](const FileResult &result, const Output &out) {
             if (contextGiven && anyPrinted && result.printed) {
                 std::string separator;
                 if (style.colors) style.colors->Paint(separator, style.colors->separator, "--");
@@ -294,7 +298,7 @@ int Main(int argc, char **argv) {
             if (lineBuffered) std::fflush(stdout);
             return account(result);
         };
-        RunInOrder(list.inputs.size(), threads, search, commit);
+        RunInOrder(list, threads, search, commit);
     }
     if (options.quiet && anySelected) return 0;
     return failed ? 2 : anySelected ? 0 : 1;
