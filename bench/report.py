@@ -234,16 +234,16 @@ def load_tool_timings(path):
 TOOL = "regexp-grep"
 
 
-def tool_rows(timings, kind):
-    """Rows of one table: each command with its time, answer, the tool's time over it (above 1x the
-    peer is faster; the tool's row with its threads is the reference) and the -i cost."""
+def tool_rows(timings, kind, answer_name):
+    """One table: each command with its time, answer, the tool's time over it (above 1x the peer is
+    faster; the tool's row with its threads is the reference) and the -i cost."""
     rows = [t for t in timings if t[0] == kind]
     seconds = {(p, c): s for _, p, c, s, _ in rows}
     reference = {}  # (pattern, caseless) -> the tool's time, all threads
     for _, p, c, s, _ in rows:
         if c.startswith(TOOL + " ") and " -j 1 " not in c:
             reference.setdefault((p, " -i " in c), s)
-    out = []
+    out = table_head(["pattern", "command", "best (ms)", answer_name, "tool / this", "-i / without"])
     for _, pattern, command, s, answer in rows:
         plain = seconds.get((pattern, command.replace(" -i ", " ", 1))) if " -i " in command else None
         own = reference.get((pattern, " -i " in command))
@@ -267,16 +267,13 @@ def tool_table(timings, runs):
            "(`*.py` under `/usr/lib/python3.*`) concatenated; \"100 words\" is a list of 100 words of the "
            "corpus given as 100 `-e` options. \"lines\" is what the command counted (the caseless counts "
            "differ where a tool folds differently).", ""]
-    out += table_head(["pattern", "command", "best (ms)", "lines", "tool / this", "-i / without"])
-    out += tool_rows(timings, "file")
+    out += tool_rows(timings, "file", "lines")
     out += ["", "### A tree", "",
             "Listing (`-l`) the files that match under the Python standard library's folder (sources and "
             "compiled `.pyc` files, which are binary), searched recursively: `regexp-grep` with a thread per "
-            "core and with one (`-j 1`), ripgrep searching every file (`-uuu`), `pcre2grep -U -r` (UTF mode that "
-            "allows invalid bytes), `grep -r`. "
-            "\"files\" is the number of files listed.", ""]
-    out += table_head(["pattern", "command", "best (ms)", "files", "tool / this", "-i / without"])
-    out += tool_rows(timings, "tree")
+            "core and with one (`-j 1`), ripgrep searching every file (`-uuu`), `pcre2grep -U -r` (UTF mode "
+            "that allows invalid bytes), `grep -r`. \"files\" is the number of files listed.", ""]
+    out += tool_rows(timings, "tree", "files")
     return out + [""]
 
 

@@ -194,12 +194,7 @@ TEST_P(GrepCompare, PrintsWhatGrepPrints) {
     EXPECT_EQ(run.status, expected.status);
 }
 
-std::string CaseName(const ::testing::TestParamInfo<Compared> &info) {
-    std::string name;
-    for (const char *p = info.param.name; *p; ++p)
-        name.push_back((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') || (*p >= '0' && *p <= '9') ? *p : '_');
-    return name;
-}
+std::string CaseName(const ::testing::TestParamInfo<Compared> &info) { return TestName(info.param.name); }
 
 INSTANTIATE_TEST_SUITE_P(Options, GrepCompare, ::testing::ValuesIn(kCompared), CaseName);
 

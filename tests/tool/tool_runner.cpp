@@ -80,6 +80,13 @@ ToolRun RunTool(const std::vector<std::string> &args, const std::string &input, 
     return RunProgram(REGEXP_GREP_PATH, args, input, files);
 }
 
+std::string TestName(const char *description) {
+    std::string name;
+    for (const char *p = description; *p; ++p)
+        name.push_back((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') || (*p >= '0' && *p <= '9') ? *p : '_');
+    return name;
+}
+
 std::string FindOnPath(const std::string &name) {
     const char *path = std::getenv("PATH");
     std::istringstream folders(path ? path : "");

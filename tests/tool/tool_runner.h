@@ -27,6 +27,9 @@ ToolRun RunProgram(const std::string &program, const std::vector<std::string> &a
 // RunProgram for regexp-grep.
 ToolRun RunTool(const std::vector<std::string> &args, const std::string &input = {}, const Files &files = {});
 
+// A test's name made of a case's description: letters and digits kept, the rest '_'.
+std::string TestName(const char *description);
+
 // The full path of a program found on PATH; empty when there is none.
 std::string FindOnPath(const std::string &name);
 

@@ -180,12 +180,7 @@ TEST_P(ToolTest, PrintsExactlyWhatIsExpected) {
     EXPECT_EQ(run.status, c.status);
 }
 
-std::string CaseName(const ::testing::TestParamInfo<Case> &info) {
-    std::string name;
-    for (const char *p = info.param.name; *p; ++p)
-        name.push_back((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') || (*p >= '0' && *p <= '9') ? *p : '_');
-    return name;
-}
+std::string CaseName(const ::testing::TestParamInfo<Case> &info) { return TestName(info.param.name); }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ToolTest, ::testing::ValuesIn(kCases), CaseName);
 
