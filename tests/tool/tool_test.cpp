@@ -110,6 +110,8 @@ const Case kCases[] = {
     {"replace restores invalid bytes", {"-r", "[\\1]", "(.)b"}, "\xff" "b\n", {}, "[\xff]\n", "", 0},
     {"replace uses the first pattern that matches", {"-r", "<\\1>", "-e", "(x)", "-e", "(a)"}, "abc\nxa\n", {},
      "<a>bc\n<x>a\n", "", 0},
+    {"replace colored", {"--color=always", "-r", "<\\1>", "(a+)b"}, "xab\n", {}, "x\33[01;31m\33[K<a>\33[m\33[K\n", "",
+     0},
     {"replace counted", {"-c", "-r", "\\1", "(a)"}, "a\nb\na\n", {}, "2\n", "", 0},
 
     // Configuration.

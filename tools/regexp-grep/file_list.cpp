@@ -35,9 +35,10 @@ std::string Join(const std::string &directory, const std::string &name) {
 
 class Walker {
 public:
-    Walker(const Options &options, const std::function<void(Input)> &take) : m_options(options), m_take(take) {}
+    Walker(const Options &options, const std::function<bool(Input)> &take) : m_options(options), m_take(take) {}
 
-    void Directory(const std::string &path) {
+    // False when take asked to stop.
+    bool Directory(const std::string &path) {
         std::error_code error;
         fs::directory_iterator it(path, error), end;
         std::vector<std::pair<std::string, fs::file_type>> entries;
@@ -46,19 +47,19 @@ public:
             fs::file_type type = it->symlink_status(typeError).type();
             entries.emplace_back(it->path().filename().string(), type);
         }
-        if (error) {
-            m_take({path, error.message()});
-            return;
-        }
+        if (error) return m_take({path, error.message()});
         std::sort(entries.begin(), entries.end());
         for (const auto &[name, type] : entries) {
             std::string child = Join(path, name);
+            bool goOn = true;
             if (type == fs::file_type::directory) {
-                if (!AnyMatches(m_options.excludeDir, name)) Directory(child);
+                if (!AnyMatches(m_options.excludeDir, name)) goOn = Directory(child);
             } else if (type == fs::file_type::regular && Selected(name)) {
-                m_take({child, {}});
+                goOn = m_take({child, {}});
             }
+            if (!goOn) return false;
         }
+        return true;
     }
 
     bool Selected(const std::string &name) const {
@@ -68,19 +69,21 @@ public:
 
 private:
     const Options &m_options;
-    const std::function<void(Input)> &m_take;
+    const std::function<bool(Input)> &m_take;
 };
 
 }  // namespace
 
-void ListInputs(const Options &options, const std::function<void(Input)> &take) {
+void ListInputs(const Options &options, const std::function<bool(Input)> &take) {
     Walker walker(options, take);
     for (const std::string &operand : options.files) {
         std::error_code error;
+        bool goOn = true;
         if (operand != "-" && fs::is_directory(operand, error))
-            walker.Directory(operand);
+            goOn = walker.Directory(operand);
         else if (operand == "-" || !AnyMatches(options.exclude, BaseName(operand)))
-            take({operand, {}});
+            goOn = take({operand, {}});
+        if (!goOn) return;
     }
     if (options.files.empty()) take({"-", {}});
 }

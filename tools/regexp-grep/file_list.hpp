@@ -20,8 +20,8 @@ struct Input {
     std::string problem;  // not empty: a message instead of a search (an unreadable directory)
 };
 
-// Hands each input to `take`, in order.
-void ListInputs(const Options &options, const std::function<void(Input)> &take);
+// Hands each input to `take`, in order, until take returns false.
+void ListInputs(const Options &options, const std::function<bool(Input)> &take);
 
 // Whether an operand is a directory.
 bool AnyDirectoryOperand(const Options &options);

@@ -32,8 +32,10 @@ void RunInOrder(const ListAll &list, unsigned threads, const SearchInput &search
     std::thread lister([&] {
         list([&](Input input) {
             std::lock_guard<std::mutex> lock(mutex);
+            if (stop) return false;
             slots.push_back({std::move(input), std::nullopt, {}, false});
             changed.notify_all();
+            return true;
         });
         std::lock_guard<std::mutex> lock(mutex);
         listed = true;

@@ -16,8 +16,9 @@
 
 namespace grep {
 
-// list(take): hands every input to take, in order (on a thread of its own).
-using ListAll = std::function<void(const std::function<void(Input)> &take)>;
+// list(take): hands every input to take, in order (on a thread of its own),
+// until take returns false.
+using ListAll = std::function<void(const std::function<bool(Input)> &take)>;
 // search(worker, input, out): searches one input into held output; worker is
 // 0 to threads - 1 and tells which thread's Searcher to use.
 using SearchInput = std::function<FileResult(unsigned worker, const Input &input, Output &out)>;

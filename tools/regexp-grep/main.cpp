@@ -269,16 +269,14 @@ int Main(int argc, char **argv) {
         return !(options.quiet && anySelected);
     };
     if (threads == 1) {
-        bool goOn = true;
         ListInputs(options, [&](const Input &input) {
-            if (!goOn) return;
             Output out(true, lineBuffered);
             FileResult result = SearchInput(*searchers[0], input, options, out, anyPrinted);
             out.Finish();
-            goOn = account(result);
+            return account(result);
         });
     } else {
-        auto list = [&](const std::function<void(Input)> &take) { ListInputs(options, take); };
+        auto list = [&](const std::function<bool(Input)> &take) { ListInputs(options, take); };
         auto search = [&](unsigned worker, const Input &input, Output &out) {
             return SearchInput(*searchers[worker], input, options, out, false);
         };
