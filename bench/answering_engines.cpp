@@ -1,7 +1,7 @@
 // Prints which of this library's engines answered the searches of each
 // workload, one line "name<TAB>summary" per workload that searches, for
 // report.py, each workload under its own Ignore Case. It reads the test-only
-// lastEngine, so it links the internal static library, which exists in builds
+// LastEngineOfThread(), so it links the internal static library, which exists in builds
 // with tests on Linux. A search that no engine ran is answered by the DFA (a
 // match without groups) or by a screen (the required-character check or the
 // DFA found no match).
@@ -19,7 +19,7 @@
 namespace {
 
 std::string Answerer(REE_RETCODE rc) {
-    switch (lastEngine) {
+    switch (LastEngineOfThread()) {
     case Engine::BITSET:
         return "bitset backtracker";
     case Engine::SPARSE:
@@ -57,7 +57,7 @@ int main() {
         if (!handle) throw std::runtime_error("RE_NewPattern failed for " + w.pattern);
         std::map<std::string, std::size_t> counts;
         for (const Text& text : *w.texts) {
-            lastEngine = Engine::AUTOMATIC;
+            LastEngineOfThread() = Engine::AUTOMATIC;
             ++counts[Answerer(RE_Match(handle, text.utf16.c_str()))];
         }
         RE_DeletePattern(handle);

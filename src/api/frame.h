@@ -33,20 +33,20 @@ template <typename Work>
 auto RunFramed(const char *trace, Work &&work) -> decltype(work()) {
     using Result = decltype(work());
     LogMessage(RE_LOG_TRACE, REE_OK, trace);
-    lasterror = REE_OK;
+    LastError() = REE_OK;
     ResetHostFreeFailure();
     try {
         CheckCallbacks();
         Result result = work();
         if (!HostFreeFailed())
             return result;
-        lasterror = REE_INTERNAL;
+        LastError() = REE_INTERNAL;
         return FailureResult<Result>(REE_INTERNAL);
     } catch (tagREE_RETCODE code) {
-        lasterror = HostFreeFailed() ? REE_INTERNAL : code;
-        return FailureResult<Result>(lasterror);
+        LastError() = HostFreeFailed() ? REE_INTERNAL : code;
+        return FailureResult<Result>(LastError());
     } catch (...) {
-        lasterror = REE_INTERNAL;
+        LastError() = REE_INTERNAL;
         return FailureResult<Result>(REE_INTERNAL);
     }
 }

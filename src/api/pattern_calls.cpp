@@ -19,7 +19,7 @@ CPattern *AsPattern(RE_PATTERN *pattern) {
 // Gives up a compile that met a foreign exception.
 RE_PATTERN *Unexpected(Owned<CPattern> &pattern) {
     pattern.Reset();
-    lasterror = REE_INTERNAL;
+    LastError() = REE_INTERNAL;
     LogMessage(RE_LOG_INTERNAL, REE_INTERNAL, "unexpected exception");
     return nullptr;
 }
@@ -31,7 +31,7 @@ RE_PATTERN *Unexpected(Owned<CPattern> &pattern) {
 RE_PATTERN *CompileNewPattern(const char16_t *source) {
     Owned<CPattern> pattern(New<CPattern>());
     try {
-        Compile(pattern->m_automaton, source, &errorOffset);
+        Compile(pattern->m_automaton, source, &ErrorOffset());
         if (callbacks.dump)
             pattern->m_automaton.Dump(callbacks.dump);
     } catch (tagREE_RETCODE) {
@@ -49,9 +49,9 @@ RE_PATTERN *CompileNewPattern(const char16_t *source) {
 extern "C" {
 
 RE_API RE_PATTERN *RE_CALL RE_NewPattern(const RE_WCHAR *pattern) {
-    errorOffset = REX_UNSET;
+    ErrorOffset() = REX_UNSET;
     if (!pattern) {
-        lasterror = REE_NULLARG;
+        LastError() = REE_NULLARG;
         return nullptr;
     }
     return RunFramed("Function RE_NewPattern entered", [&] { return CompileNewPattern(AsChar16(pattern)); });
@@ -67,7 +67,7 @@ RE_API REE_RETCODE RE_CALL RE_DeletePattern(RE_PATTERN *pattern) {
 RE_API REE_RETCODE RE_CALL RE_Match(RE_PATTERN *pattern, const RE_WCHAR *text) {
     // Rejected before the handle's results are touched.
     if (!pattern || !text) {
-        lasterror = REE_NULLARG;
+        LastError() = REE_NULLARG;
         return REE_NULLARG;
     }
     return RunFramed("Function RE_Match entered", [&] { return AsPattern(pattern)->Match(AsChar16(text)); });
@@ -75,13 +75,13 @@ RE_API REE_RETCODE RE_CALL RE_Match(RE_PATTERN *pattern, const RE_WCHAR *text) {
 
 RE_API RE_WCHAR *RE_CALL RE_Replace(RE_PATTERN *pattern, const RE_WCHAR *templ) {
     if (!pattern || !templ) {
-        lasterror = REE_NULLARG;
+        LastError() = REE_NULLARG;
         return nullptr;
     }
     return RunFramed("Function RE_Replace entered", [&]() -> RE_WCHAR * {
         const CAutomaton *automaton = &AsPattern(pattern)->m_automaton;
         if (!automaton->m_matched) {
-            lasterror = REE_NOMATCH;
+            LastError() = REE_NOMATCH;
             return nullptr;
         }
         return reinterpret_cast<RE_WCHAR *>(automaton->BuildReplacement(AsChar16(templ)));
@@ -104,7 +104,7 @@ RE_API REE_RETCODE RE_CALL REX_Match(RE_PATTERN *pattern, const RE_WCHAR *text, 
     else if (start > length || (flags & ~(REX_IGNORECASE | REX_PASTLINEFEEDS)) != 0)
         refused = REE_BADPARAM;
     if (refused != REE_OK) {
-        lasterror = refused;
+        LastError() = refused;
         return refused;
     }
     return RunFramed("Function REX_Match entered", [&] {
@@ -122,19 +122,19 @@ RE_API int RE_CALL REX_GroupCount(const RE_PATTERN *pattern) {
 RE_API REE_RETCODE RE_CALL REX_GetSpans(RE_PATTERN *pattern, REX_SPAN *spans, int count) {
     REE_RETCODE refused = !pattern || (!spans && count > 0) ? REE_NULLARG : count < 0 ? REE_BADPARAM : REE_OK;
     if (refused != REE_OK) {
-        lasterror = refused;
+        LastError() = refused;
         return refused;
     }
     return RunFramed("Function REX_GetSpans entered", [&] {
         tagREE_RETCODE result = AsPattern(pattern)->Spans(spans, count);
         if (result != REE_OK)
-            lasterror = result;
+            LastError() = result;
         return result;
     });
 }
 
 RE_API size_t RE_CALL REX_GetErrorOffset(void) {
-    return errorOffset;
+    return ErrorOffset();
 }
 
 }  // extern "C"

@@ -28,7 +28,7 @@ RE_API REE_RETCODE RE_CALL RE_Init(const RE_CALLBACKS *table) {
 }
 
 RE_API REE_RETCODE RE_CALL RE_GetLastError(void) {
-    return lasterror;
+    return LastError();
 }
 
 RE_API uint32_t RE_CALL RE_SetOptions(uint32_t newOptions) {

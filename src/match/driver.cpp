@@ -124,13 +124,13 @@ CExistenceDfa::Answer AskDfa(const CAutomaton &automaton, CRunCache &cache, cons
 // a text longer than its 32-bit positions, or when a test forces it.
 CBacktracker::Result Backtrack(const CAutomaton &automaton, CRunCache &cache, size_t length, size_t from,
                                bool exact, bool pastLineFeeds) {
-    if (forcedEngine == Engine::BREADTH_FIRST || length >= UINT32_MAX)
+    if (ForcedEngineOfThread() == Engine::BREADTH_FIRST || length >= UINT32_MAX)
         return CBacktracker::GAVE_UP;
     SearchInput input = {automaton.m_pText, length, from, exact ? &cache.finder : &cache.foldedFinder,
                          exact ? nullptr : &cache.folded, pastLineFeeds};
-    bool sparse = forcedEngine == Engine::SPARSE ||
-                  (forcedEngine == Engine::AUTOMATIC && !CBacktracker::FitsBitset(cache.program, input));
-    lastEngine = sparse ? Engine::SPARSE : Engine::BITSET;
+    bool sparse = ForcedEngineOfThread() == Engine::SPARSE ||
+                  (ForcedEngineOfThread() == Engine::AUTOMATIC && !CBacktracker::FitsBitset(cache.program, input));
+    LastEngineOfThread() = sparse ? Engine::SPARSE : Engine::BITSET;
     return cache.backtracker.Search(cache.program, input, sparse, cache.slots.Data());
 }
 
@@ -153,7 +153,7 @@ void StoreSlots(CAutomaton &automaton, const uint32_t *slots) {
 // storeGroups, the winner's groups stored.
 bool RunBreadthFirst(CAutomaton &automaton, CRunCache &cache, size_t length, size_t from, bool exact,
                      bool pastLineFeeds, bool storeGroups, MatchSpan &whole) {
-    lastEngine = Engine::BREADTH_FIRST;
+    LastEngineOfThread() = Engine::BREADTH_FIRST;
     CMatcher matcher;
     try {
         matcher.Start(automaton, cache, automaton.m_pText, length, from, !exact);
@@ -188,7 +188,7 @@ bool Search(CAutomaton &automaton, CRunCache &cache, const MatchRequest &request
     // and the DFA compare through it. A forced engine (tests) answers every
     // text itself, without the screens.
     const bool exact = !request.ignoreCase;
-    const bool screening = forcedEngine == Engine::AUTOMATIC;
+    const bool screening = ForcedEngineOfThread() == Engine::AUTOMATIC;
     if (!exact)
         cache.UpdateFolded();
     // A text without the required character is answered before it is copied.

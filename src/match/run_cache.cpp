@@ -5,8 +5,18 @@
 #include "util/case_fold.h"
 #include "util/memory.h"
 
+namespace {
 thread_local Engine forcedEngine = Engine::AUTOMATIC;
 thread_local Engine lastEngine = Engine::AUTOMATIC;
+}  // namespace
+
+Engine &ForcedEngineOfThread() {
+    return forcedEngine;
+}
+
+Engine &LastEngineOfThread() {
+    return lastEngine;
+}
 
 CRunCache::~CRunCache() {
     Delete(dfa);

@@ -85,7 +85,7 @@ struct CRunCache {
 
 // Test-only: the engine every run uses (AUTOMATIC: the run's choice), and
 // the engine that answered the latest run, per thread. Not exported.
-extern thread_local Engine forcedEngine;
-extern thread_local Engine lastEngine;
+Engine &ForcedEngineOfThread();
+Engine &LastEngineOfThread();
 
 #endif

@@ -23,7 +23,7 @@ void LogMessage(int level, tagREE_RETCODE code, const char *message) {
 
 [[noreturn]] static void Raise(int level, tagREE_RETCODE code, const char *message) {
     LogMessage(level, code, message);
-    lasterror = code;
+    LastError() = code;
     throw code;
 }
 

@@ -7,11 +7,13 @@
 #include "regexp.h"
 
 // The result of the latest framed export on this thread (RE_GetLastError).
-extern thread_local tagREE_RETCODE lasterror;
+// The per-thread values are reached through functions, so that no other
+// file needs the thread-local wrapper of a variable it does not define.
+tagREE_RETCODE &LastError();
 
 // Where the latest RE_NewPattern on this thread stopped reading its pattern
 // when it failed with a pattern error; REX_UNSET otherwise.
-extern thread_local size_t errorOffset;
+size_t &ErrorOffset();
 
 // The options word of RE_SetOptions: RE_OPT_IGNORECASE, RE_OPT_EXACTMATCH.
 extern uint32_t options;

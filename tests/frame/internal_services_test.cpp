@@ -89,7 +89,7 @@ TEST_F(AllocatorTest, FreeOfNullCallsNothingEvenWithoutCallbacks) {
 TEST_F(AllocatorTest, AFailedMallocRaisesNoMemory) {
     host.mallocFault.FailAt(1);
     EXPECT_EQ(RaisedBy([] { MemAlloc(16); }), REE_NOMEMORY);
-    EXPECT_EQ(lasterror, REE_NOMEMORY);
+    EXPECT_EQ(LastError(), REE_NOMEMORY);
     EXPECT_EQ(host.log, (std::vector<LogLine>{kNoMemory}));
     EXPECT_EQ(host.mallocCalls, 1);
 }
@@ -120,7 +120,7 @@ TEST_F(AllocatorTest, ADamagedHeaderFailsTheMagicCheckAndIsNotFreed) {
         SCOPED_TRACE(c.name);
         host.log.clear();
         host.freeCalls = 0;
-        lasterror = REE_OK;
+        LastError() = REE_OK;
         ResetHostFreeFailure();
         void *data = MemAlloc(4);
         Header &header = const_cast<Header &>(HeaderOf(data));
@@ -130,7 +130,7 @@ TEST_F(AllocatorTest, ADamagedHeaderFailsTheMagicCheckAndIsNotFreed) {
         else
             c.release(data);
         EXPECT_EQ(HostFreeFailed(), !c.raises);
-        EXPECT_EQ(lasterror, REE_INTERNAL);
+        EXPECT_EQ(LastError(), REE_INTERNAL);
         EXPECT_EQ(host.freeCalls, 0);
         EXPECT_EQ(header.magic, 0xDEADBEEFu);
         ASSERT_EQ(host.log.size(), 1u);
@@ -217,9 +217,9 @@ TEST_F(DiagnosticsTest, RaisesLogAtTheirLevelStoreAndThrow) {
     };
     for (Case c : {Case{RaiseError, RE_LOG_ERROR}, Case{RaiseInternal, RE_LOG_INTERNAL}}) {
         host.log.clear();
-        lasterror = REE_OK;
+        LastError() = REE_OK;
         EXPECT_EQ(RaisedBy([&c] { c.raise(REE_BADHEX, "illegal hexadecimal spec."); }), REE_BADHEX);
-        EXPECT_EQ(lasterror, REE_BADHEX);
+        EXPECT_EQ(LastError(), REE_BADHEX);
         EXPECT_EQ(host.log, (std::vector<LogLine>{{c.level, REE_BADHEX, "illegal hexadecimal spec."}}));
     }
 }
@@ -227,9 +227,9 @@ TEST_F(DiagnosticsTest, RaisesLogAtTheirLevelStoreAndThrow) {
 TEST_F(DiagnosticsTest, RaisesWithoutALogStillStoreAndThrow) {
     auto saved = callbacks.log;
     callbacks.log = nullptr;
-    lasterror = REE_OK;
+    LastError() = REE_OK;
     EXPECT_EQ(RaisedBy([] { RaiseError(REE_PAREN, "Missing ')'"); }), REE_PAREN);
-    EXPECT_EQ(lasterror, REE_PAREN);
+    EXPECT_EQ(LastError(), REE_PAREN);
     LogMessage(RE_LOG_TRACE, REE_OK, "not written");
     callbacks.log = saved;
     EXPECT_TRUE(host.log.empty());

@@ -82,7 +82,7 @@ void CompareEngines(RE_PATTERN *handle, const RString &pattern, const RString &t
     bool agree = true;
     for (Engine engine : differential::kEngines) {
         REE_RETCODE code;
-        lastEngine = Engine::AUTOMATIC;
+        LastEngineOfThread() = Engine::AUTOMATIC;
         reference::Result got = differential::MatchInLibrary(handle, subject, ignoreCase, code, engine);
         std::string answer = code == REE_MATCH || code == REE_NOMATCH ? differential::Describe(got, subject)
                                                                       : "code " + std::to_string(code);
@@ -94,7 +94,7 @@ void CompareEngines(RE_PATTERN *handle, const RString &pattern, const RString &t
             if (std::string whole = differential::WholeDisagreement(got, want); !whole.empty())
                 agree = false, answer += " with the " + whole;
         report += std::string("; forced ") + differential::EngineName(engine) + ", answered by " +
-                  (lastEngine == Engine::AUTOMATIC ? "the screens" : differential::EngineName(lastEngine)) +
+                  (LastEngineOfThread() == Engine::AUTOMATIC ? "the screens" : differential::EngineName(LastEngineOfThread())) +
                   ": " + answer;
     }
     if (!agree)

@@ -40,7 +40,7 @@ TEST_F(EngineChoice, TheBitsetBudgetSwitchesToTheSparseSetAtItsEdge) {
     for (size_t length : {longest, longest + 1}) {
         const std::u16string text = u"bc" + std::u16string(length - 2, u'x');
         ASSERT_EQ(RE_Match(pattern.get(), W(text).c_str()), REE_MATCH);
-        EXPECT_EQ(lastEngine, length == longest ? Engine::BITSET : Engine::SPARSE) << length;
+        EXPECT_EQ(LastEngineOfThread(), length == longest ? Engine::BITSET : Engine::SPARSE) << length;
         EXPECT_EQ(FirstGroup(pattern.get()), "b");
     }
 }
@@ -52,7 +52,7 @@ TEST_F(EngineChoice, ASparseRunPastItsBudgetLeavesTheRunToTheBreadthFirstMatcher
     while (text.size() <= LongestBitsetText(pattern.get()))
         text += u"ab";
     ASSERT_EQ(RE_Match(pattern.get(), W(text + u"c").c_str()), REE_MATCH);
-    EXPECT_EQ(lastEngine, Engine::BREADTH_FIRST);
+    EXPECT_EQ(LastEngineOfThread(), Engine::BREADTH_FIRST);
     EXPECT_EQ(FirstGroup(pattern.get()), "b");
     ASSERT_EQ(RE_Match(pattern.get(), W(text).c_str()), REE_NOMATCH);
 }

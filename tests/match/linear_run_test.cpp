@@ -65,7 +65,7 @@ TEST_P(LinearRun, WorkStaysWithinNodesTimesTextLength) {
             SCOPED_TRACE(host::EngineName(engine));
             host::ForcedEngine forced(engine);
             EXPECT_EQ(RE_Match(pattern.get(), W(text).c_str()), c.expected);
-            ASSERT_EQ(lastEngine, engine);
+            ASSERT_EQ(LastEngineOfThread(), engine);
             const CRunCache &cache = host::RunCacheOf(pattern.get());
             EXPECT_LE(cache.backtracker.Steps(), 2 * uint64_t(cache.program.Size()) * (text.size() + 1));
         }
@@ -105,7 +105,7 @@ TEST_F(AcceptedStates, DoNotPileUpAlongALine) {
     const size_t before = host.LiveBlocks();
     const std::u16string text = u"xa" + Repeat(u"b", 25000);
     ASSERT_EQ(RE_Match(pattern.get(), W(text).c_str()), REE_MATCH);
-    EXPECT_EQ(lastEngine, Engine::BREADTH_FIRST);
+    EXPECT_EQ(LastEngineOfThread(), Engine::BREADTH_FIRST);
     host.foldcaseMapping = nullptr;
     EXPECT_LE(host.LiveBlocks() - before, 4 * size_t(Nodes(pattern.get())) + 16);
     const CAutomaton *automaton = &host::AutomatonOf(pattern.get());

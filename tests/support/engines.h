@@ -24,8 +24,8 @@ inline const char *EngineName(Engine engine) {
 // Forces an engine for the lifetime of the object.
 class ForcedEngine {
 public:
-    explicit ForcedEngine(Engine engine) { forcedEngine = engine; }
-    ~ForcedEngine() { forcedEngine = Engine::AUTOMATIC; }
+    explicit ForcedEngine(Engine engine) { ForcedEngineOfThread() = engine; }
+    ~ForcedEngine() { ForcedEngineOfThread() = Engine::AUTOMATIC; }
     ForcedEngine(const ForcedEngine &) = delete;
     ForcedEngine &operator=(const ForcedEngine &) = delete;
 };
