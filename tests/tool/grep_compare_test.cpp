@@ -123,6 +123,7 @@ const Compared kCompared[] = {
     {"binary file matches", {"foo", "bin.dat"}},
     {"binary file beside text", {"-n", "foo", "a.txt", "bin.dat", "b.txt"}},
     {"binary file counted by its pieces", {"-c", "foo", "bin.dat"}},
+    {"binary file counted, alternatives", {"-c", "x f|here|ELF", "bin.dat"}},
     {"binary file listed", {"-l", "foo", "bin.dat"}},
     {"binary file, only matching", {"-o", "foo", "bin.dat"}},
     {"binary file without a match", {"zzz", "bin.dat"}},

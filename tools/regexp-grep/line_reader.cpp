@@ -28,15 +28,23 @@ void LineReader::Open(int fd, char terminator, bool splitAtNul) {
     m_consumed = 0;
     m_eof = m_readOnce = m_sawNul = m_firstBlockHadNul = false;
     m_error = 0;
+    m_nextFeed = kUnknown;
 }
 
-const char *LineReader::FindEnd(const char *from, const char *to) const {
-    const void *end = std::memchr(from, m_terminator, to - from);
-    if (m_splitAtNul && m_terminator != '\0' && m_sawNul) {
-        const char *limit = end ? static_cast<const char *>(end) : to;
-        if (const void *nul = std::memchr(from, '\0', limit - from)) return static_cast<const char *>(nul);
+const char *LineReader::FindEnd(const char *from, const char *to) {
+    if (!(m_splitAtNul && m_terminator != '\0' && m_sawNul))
+        return static_cast<const char *>(std::memchr(from, m_terminator, to - from));
+    // A binary file: many NULs between rare line feeds, so the next line feed
+    // is remembered rather than searched for again after each NUL.
+    const char *data = m_buffer.data();
+    if (m_nextFeed == kUnknown || data + m_nextFeed < from || m_nextFeedLimit < static_cast<std::size_t>(to - data)) {
+        const void *feed = std::memchr(from, m_terminator, to - from);
+        m_nextFeed = feed ? static_cast<std::size_t>(static_cast<const char *>(feed) - data) : kNone;
+        m_nextFeedLimit = static_cast<std::size_t>(to - data);
     }
-    return static_cast<const char *>(end);
+    const char *limit = m_nextFeed == kNone ? to : data + m_nextFeed;
+    if (const void *nul = std::memchr(from, '\0', limit - from)) return static_cast<const char *>(nul);
+    return m_nextFeed == kNone ? nullptr : limit;
 }
 
 bool LineReader::Next(Line &line) {
@@ -83,6 +91,7 @@ bool LineReader::Peek() {
 
 bool LineReader::Fill() {
     if (m_eof) return false;
+    m_nextFeed = kUnknown;  // the bytes move
     if (m_begin > 0) {
         std::memmove(m_buffer.data(), m_buffer.data() + m_begin, m_end - m_begin);
         m_end -= m_begin;

@@ -50,7 +50,7 @@ public:
 
 private:
     bool Fill();  // reads once more behind the unread bytes
-    const char *FindEnd(const char *from, const char *to) const;
+    const char *FindEnd(const char *from, const char *to);
 
     int m_fd = -1;
     char m_terminator = '\n';
@@ -64,6 +64,11 @@ private:
     bool m_sawNul = false;
     bool m_firstBlockHadNul = false;
     int m_error = 0;
+    // In a binary file: the buffer index of the first line feed at or after
+    // the last search's start, searched up to m_nextFeedLimit (kNone: none there).
+    static constexpr std::size_t kUnknown = ~std::size_t(0), kNone = kUnknown - 1;
+    std::size_t m_nextFeed = kUnknown;
+    std::size_t m_nextFeedLimit = 0;
 };
 
 }  // namespace grep

@@ -144,20 +144,29 @@ PatternPlan Join(const std::vector<std::u16string> &texts, char16_t alternation,
     return {{joined}};
 }
 
+// Whether the lines can be searched a block at a time: the patterns hold no
+// anchor, so a pattern matches a line's text wherever the text stands; and
+// every line is searched alone (no -x, -v or -z).
+bool BlockSearchable(const Options &options, const std::vector<std::u16string> &texts, std::u16string_view special) {
+    return !options.exactMatch && !options.invert && !options.nullData &&
+           std::none_of(texts.begin(), texts.end(), [&](const std::u16string &text) {
+               return text.find_first_of(special.substr(0, 2)) != std::u16string::npos;
+           });
+}
+
 // Whether a pattern is searched faster a block of lines at a time than line
 // by line: the library finds the starts of a pattern that begins with a few
 // literal characters quickly in a long text, and searches other patterns
-// faster one line at a time. Block search also needs a pattern without
-// anchors (one that matches the same text wherever it stands) and, to keep
-// that test simple, without alternatives.
+// (here: also any with alternatives) faster one line at a time, unless the
+// lines are very short, as the pieces of a binary file are.
 bool BeginsWithLiteral(std::u16string_view text, std::u16string_view special) {
     constexpr std::size_t kLeastLiteral = 3;
-    if (text.find_first_of(special.substr(0, 2)) != std::u16string_view::npos ||
-        text.find(special[kAlternationRole]) != std::u16string_view::npos)
-        return false;
+    if (text.find(special[kAlternationRole]) != std::u16string_view::npos) return false;
     std::size_t literal = std::min(text.find_first_of(special), text.size());
-    if (literal < text.size() && special.substr(7, 3).find(text[literal]) != std::u16string_view::npos) --literal;
-    if (literal < text.size() && text[literal] == special[12]) --literal;  // a bound {m,n} on the last one
+    // A quantifier (* + ? or a bound) takes the last literal character.
+    if (literal > 0 && literal < text.size() &&
+        (special.substr(7, 3).find(text[literal]) != std::u16string_view::npos || text[literal] == special[12]))
+        --literal;
     return literal >= kLeastLiteral;
 }
 
@@ -239,8 +248,9 @@ int Main(int argc, char **argv) {
                        (options.files.size() > 1 || AnyDirectoryOperand(options)));
     if (ColorWanted(options.color)) style.colors = Colors::FromEnvironment(std::getenv("GREP_COLORS"));
     if (options.replacement) style.templ = regexp::to_utf16(*options.replacement);
-    style.blockSearch = !options.exactMatch && !options.invert && !options.nullData && plan.texts.size() == 1 &&
-                        BeginsWithLiteral(plan.texts[0], special);
+    style.binaryBlockSearch = BlockSearchable(options, plan.texts, special);
+    style.textBlockSearch =
+        style.binaryBlockSearch && plan.texts.size() == 1 && BeginsWithLiteral(plan.texts[0], special);
     std::optional<std::u16string> wordChars;
     if (options.wordMatch && !options.exactMatch)
         wordChars = options.wordChars ? regexp::to_utf16(*options.wordChars) : kDefaultWordChars;

@@ -41,14 +41,20 @@ FileResult Searcher::Run(int fd, const std::string &name, Output &out, bool sepa
     Line line;
     std::uint64_t number = 0, selected = 0, afterLeft = 0;
     bool trailing = false;  // -m's count is reached: only after-context follows
-    const bool blockSearch = m_style.blockSearch && !o.nullData;
+    // Printing a match needs the line's own decoding, which maps its units to bytes.
+    const bool lineDecoded = m_style.colors || o.onlyMatching || m_style.templ;
     m_blockValid = false;
     while (!skipped) {
-        if (blockSearch && afterLeft == 0 && !trailing)
-            SkipToCandidate(reader, number, printLines ? before : 0, detectBinary && reader.SawNul());
+        if (!m_blockValid) OpenBlock(reader, detectBinary && reader.SawNul());
+        bool blockSearch = m_blockSecondEnd == u'\0' ? m_style.binaryBlockSearch : m_style.textBlockSearch;
+        if (m_blockValid && blockSearch && afterLeft == 0 && !trailing)
+            SkipToCandidate(reader, number, printLines ? before : 0);
         if (!reader.Next(line)) break;
-        if (m_blockValid) {  // keeps the block's unit at the reader's position
-            std::size_t feed = FindUnit(m_block, m_blockUnit, u'\n', m_blockSecondEnd);
+        bool inBlock = m_blockValid;
+        std::size_t lineUnit = m_blockUnit, lineUnitEnd = 0;
+        if (inBlock) {  // the line's units, and the block's unit kept at the reader's position
+            std::size_t feed = FindUnit(m_block, m_blockUnit, m_blockFirstEnd, m_blockSecondEnd);
+            lineUnitEnd = feed == std::u16string_view::npos ? m_block.size() : feed;
             m_blockUnit = feed == std::u16string_view::npos ? m_block.size() : feed + 1;
             m_blockValid = reader.Position() < m_blockEnd;
         }
@@ -62,7 +68,9 @@ FileResult Searcher::Run(int fd, const std::string &name, Output &out, bool sepa
             --afterLeft;
             continue;
         }
-        std::u16string_view text = m_decoder.Decode(visible);
+        std::u16string_view text = inBlock && !lineDecoded
+                                       ? m_block.substr(lineUnit, lineUnitEnd - lineUnit - (crlf ? 1 : 0))
+                                       : m_decoder.Decode(visible);
         if (m_matcher.Matches(text) == o.invert) {
             if (!printLines) continue;
             if (afterLeft > 0) {
@@ -245,30 +253,33 @@ void Searcher::EndLine() {
 
 // Passes over the lines before the next one that may match, counting them
 // and keeping the last `before` of them for the context.
-void Searcher::SkipToCandidate(LineReader &reader, std::uint64_t &number, std::uint64_t before, bool binary) {
+// Decodes the complete lines that the reader holds, if it holds any.
+void Searcher::OpenBlock(LineReader &reader, bool binary) {
+    std::string_view pending = reader.Pending();
+    if (pending.empty()) return;
+    m_blockBytes = pending;
+    m_block = m_blockDecoder.Decode(pending);
+    m_blockStart = reader.Position();
+    m_blockEnd = m_blockStart + pending.size();
+    m_blockUnit = 0;
+    m_blockValid = true;
+    m_blockFirstEnd = m_options.nullData ? u'\0' : u'\n';
+    m_blockSecondEnd = binary ? u'\0' : m_blockFirstEnd;
+}
+
+void Searcher::SkipToCandidate(LineReader &reader, std::uint64_t &number, std::uint64_t before) {
     constexpr std::size_t kLeastWindow = 512, kLargestWindow = 1 << 14;
     std::uint64_t position = reader.Position();
-    if (!m_blockValid) {
-        std::string_view pending = reader.Pending();
-        if (pending.empty()) return;
-        m_blockBytes = pending;
-        m_block = m_blockDecoder.Decode(pending);
-        m_blockStart = position;
-        m_blockEnd = position + pending.size();
-        m_blockUnit = 0;
-        m_blockValid = true;
-        m_blockSecondEnd = binary ? u'\0' : u'\n';
-    }
     std::size_t windowEnd = m_block.size();  // a line's end
     if (m_block.size() - m_blockUnit > m_window) {
-        std::size_t feed = FindUnit(m_block, m_blockUnit + m_window, u'\n', m_blockSecondEnd);
+        std::size_t feed = FindUnit(m_block, m_blockUnit + m_window, m_blockFirstEnd, m_blockSecondEnd);
         if (feed != std::u16string_view::npos) windowEnd = feed + 1;
     }
     std::u16string_view window = m_block.substr(m_blockUnit, windowEnd - m_blockUnit);
     std::optional<std::size_t> begin = m_matcher.FindStart(window);
     std::size_t lineStart = windowEnd;
     if (begin) {
-        std::size_t feed = FindLastUnit(window, *begin, u'\n', m_blockSecondEnd);
+        std::size_t feed = FindLastUnit(window, *begin, m_blockFirstEnd, m_blockSecondEnd);
         lineStart = m_blockUnit + (feed == std::u16string_view::npos ? 0 : feed + 1);
         m_window = std::max(kLeastWindow, std::min(4 * *begin, kLargestWindow));
     } else {

@@ -26,8 +26,9 @@ struct Style {
     bool showNames = false;
     std::optional<Colors> colors;       // none: no color
     std::optional<std::u16string> templ;  // -r
-    // Lines are first searched a block at a time (see main.cpp for when).
-    bool blockSearch = false;
+    // Lines are first searched a block at a time (see main.cpp for when):
+    // those of text, and those of a binary file (pieces between NULs).
+    bool textBlockSearch = false, binaryBlockSearch = false;
 };
 
 struct FileResult {
@@ -62,7 +63,8 @@ private:
     void Prefix(char separator, std::uint64_t number, std::uint64_t offset);
     void Paint(const std::string &color, std::string_view text);
     void Separator(std::uint64_t number);
-    void SkipToCandidate(LineReader &reader, std::uint64_t &number, std::uint64_t before, bool binary);
+    void OpenBlock(LineReader &reader, bool binary);
+    void SkipToCandidate(LineReader &reader, std::uint64_t &number, std::uint64_t before);
     void Remember(std::string_view visible, bool crlf, std::uint64_t number, std::uint64_t offset);
     void RememberLast(std::string_view lines, std::uint64_t number, std::uint64_t offset, std::uint64_t before,
                       char secondEnd);
@@ -78,18 +80,20 @@ private:
     std::vector<Saved> m_saved;    // the before-context, oldest first: at most -B lines directly before the current one
     std::size_t m_savedCount = 0;
 
-    // Block search: the complete lines that the reader holds, decoded at
-    // once, are searched a window at a time, and the lines before the line
-    // where a match begins are passed over unread; that line is then searched
-    // alone, as every line is. The block is [m_blockStart, m_blockEnd) of the
-    // stream; m_blockUnit is its unit at the reader's position.
+    // The block: the complete lines that the reader holds, decoded at once
+    // (lines are then views into it), [m_blockStart, m_blockEnd) of the
+    // stream; m_blockUnit is its unit at the reader's position. Block search
+    // searches it a window at a time and passes over the lines before the
+    // line where a match begins unread; that line is then searched alone, as
+    // every line is.
     Utf8Decoder m_blockDecoder;
     std::string_view m_blockBytes;  // in the reader's buffer, which holds them until the block is read
     std::u16string_view m_block;
     bool m_blockValid = false;
     std::uint64_t m_blockStart = 0, m_blockEnd = 0;
     std::size_t m_blockUnit = 0;
-    char16_t m_blockSecondEnd = u'\n';  // NUL too ends a line of a binary file
+    char16_t m_blockFirstEnd = u'\n';   // the terminator
+    char16_t m_blockSecondEnd = u'\n';  // the terminator, or NUL, which ends a line of a binary file too
     // Units searched in one call (the library copies them): grows while
     // nothing is found, shrinks to a few times the distance to a match.
     std::size_t m_window = 4096;
