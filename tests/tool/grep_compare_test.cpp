@@ -30,7 +30,7 @@ const Files &Corpus() {
                   "eleven FOO\ntwelve\nthirteen fo\nfourteen foo_x\nfifteen xfoo foo\n"},
         {"b.txt", "Foo Bar\nbar baz\nqux\nfoo-bar 1+1=2\na.b (x) [y]\n123 456\nend"},
         {"crlf.txt", "alpha foo\r\nbeta\r\ngamma foo bar\r\n\r\ndelta\r\n"},
-        {"bad.txt", "caf\xc3\xa9 foo\nbad \xff\xfe foo\n\xc3( two\nplain\n"},
+        {"bad.txt", "first\n\xf0\x9f\x92\x80" "abcdefgh\ncaf\xc3\xa9 foo\nbad \xff\xfe foo\n\xc3( two\nplain\nlast foo\n"},
         {"bin.dat", std::string("ELF\0\0head foo\nfoo x foo\0foo\nnothing\0here\n", 42)},
         {"nul.dat", std::string("one\0two foo\0three\0foo four\0", 27)},
         {"patterns.txt", "thr[a-z]+\nfo+d\n"},

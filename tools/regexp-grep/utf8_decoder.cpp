@@ -56,6 +56,23 @@ std::size_t BytesOf(const char16_t *text, std::size_t i) {
     return 3;
 }
 
+// Whether each of the eight units at text came from one byte: ASCII, or an
+// invalid byte (U+DC80 to U+DCFF, which is not the low half of a pair when
+// no high half stands before it: the caller checks the unit before text).
+bool OneBytePerUnit(const char16_t *text) {
+#if defined(__SSE2__)
+    __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text));
+    __m128i high = _mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xFF80)));
+    __m128i single = _mm_or_si128(_mm_cmpeq_epi16(high, _mm_setzero_si128()),
+                                  _mm_cmpeq_epi16(high, _mm_set1_epi16(static_cast<short>(0xDC80))));
+    return _mm_movemask_epi8(single) == 0xFFFF;
+#else
+    for (int i = 0; i < 8; ++i)
+        if ((text[i] & 0xFF80) != 0 && (text[i] & 0xFF80) != 0xDC80) return false;
+    return true;
+#endif
+}
+
 }  // namespace
 
 std::u16string_view Utf8Decoder::Decode(std::string_view bytes) {
@@ -104,9 +121,8 @@ std::size_t Utf8Decoder::ByteOffset(std::size_t units) {
     if (units < m_cursorUnits) m_cursorUnits = m_cursorBytes = 0;
     const char16_t *text = m_units.get();
     while (m_cursorUnits < units) {
-        std::uint64_t four[2];  // a run of eight ASCII units is eight bytes
-        if (units - m_cursorUnits >= 8 && (std::memcpy(four, text + m_cursorUnits, 16),
-                                           ((four[0] | four[1]) & 0xFF80FF80FF80FF80ull) == 0)) {
+        bool afterHighHalf = m_cursorUnits > 0 && text[m_cursorUnits - 1] >= 0xD800 && text[m_cursorUnits - 1] <= 0xDBFF;
+        if (units - m_cursorUnits >= 8 && !afterHighHalf && OneBytePerUnit(text + m_cursorUnits)) {
             m_cursorUnits += 8;
             m_cursorBytes += 8;
         } else {
