@@ -3,34 +3,45 @@
  *
  *   regexp::Session session;                    // RE_Init ... RE_Close
  *   regexp::Pattern p = session.compile(u"(a+)b");
- *   if (p.match(u"xaaab")) std::u16string s = p.replace(u"<\\1>");  // "<aaa>"
+ *   regexp::Match m = p.find(u"xaab");          // m.begin() 1, m[1] "aa"
+ *   for (const regexp::Match &each : p.find_all(u"ab aab")) ...
+ *   std::u16string s = p.replace_all(u"ab aab", u"<\\1>");  // "<a> <aa>"
  *
- * Session installs ready callbacks (malloc/free of the C library, Unicode
- * case folding of the Basic Multilingual Plane, optional log and dump sinks)
- * and closes the library when the last object that needs it is gone: every
- * Pattern keeps its session alive, so handles are always deleted before
- * RE_Close, and replacement strings are copied and freed at once. One
- * session exists at a time, and it takes one call at a time: a call made
- * while another runs (from a callback or another thread) throws
- * std::logic_error. Failures throw regexp::Error with the result code and
- * the message the library logged; an exception thrown by a sink leaves the
- * call it happened in. Uses only the fourteen exports. Tested by tests/cpp.
+ * A Session installs ready callbacks (malloc/free of the C library, Unicode
+ * case folding of the Basic Multilingual Plane, optional log and dump sinks).
+ * The sessions of a process share the library: the first opens it, a later
+ * one with the same allocator joins it (an Error says why one cannot), and
+ * the library closes when the last session and the last Pattern compiled
+ * through any of them are gone; replacement strings are copied and freed at
+ * once. Each session's sinks see its own calls only. Calls on distinct
+ * Patterns may run on several threads at once; a Pattern is used by one
+ * thread at a time; set-up calls (set_options, the character setters) wait
+ * for running calls. A call from inside a callback throws std::logic_error.
+ * Failures throw regexp::Error with the result code, the message the library
+ * logged and, for a pattern error, its offset; an exception thrown by a sink
+ * leaves the call it happened in. Texts go to REX_Match with their length, so
+ * they are never copied to be NUL-terminated. Tested by tests/cpp.
  */
 #ifndef REGEXP_HPP
 #define REGEXP_HPP
 
 #include <cstdarg>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <functional>
+#include <iterator>
 #include <memory>
-#include <atomic>
+#include <mutex>
+#include <optional>
+#include <shared_mutex>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "regexp.h"
 #include "regexp_casefold.hpp"
@@ -38,6 +49,10 @@
 namespace regexp {
 
 static_assert(sizeof(RE_WCHAR) == sizeof(char16_t), "RE_WCHAR is one 16-bit code unit");
+
+/* An offset that is not there: an unset group, no error position. It is
+ * the value of REX_UNSET, whose C cast strict C++ warnings flag. */
+inline constexpr std::size_t unset = static_cast<std::size_t>(-1);
 
 /* ---- Result codes ------------------------------------------------------ */
 
@@ -71,18 +86,22 @@ inline const char *code_name(REE_RETCODE code) noexcept {
 }
 
 /*
- * A failed library call: its result code and the message the library logged
+ * A failed library call: its result code, the message the library logged
  * for it, byte for byte (empty when it logged none, as for REE_NOMATCH from
- * replace). what() is that message without its final line feed, or the
- * code's name when there is no message.
+ * replace), and for a pattern error the offset in the pattern, in code
+ * units, at which reading it stopped (regexp::unset otherwise). what() is that
+ * message without its final line feed, or the code's name when there is no
+ * message.
  */
 class Error : public std::runtime_error {
 public:
-    Error(REE_RETCODE code, std::string message)
-        : std::runtime_error(describe(code, message)), m_code(code), m_message(std::move(message)) {}
+    Error(REE_RETCODE code, std::string message, std::size_t offset = unset)
+        : std::runtime_error(describe(code, message)), m_code(code), m_message(std::move(message)),
+          m_offset(offset) {}
 
     REE_RETCODE code() const noexcept { return m_code; }
     const std::string &message() const noexcept { return m_message; }
+    std::size_t offset() const noexcept { return m_offset; }
 
 private:
     static std::string describe(REE_RETCODE code, const std::string &message) {
@@ -93,6 +112,7 @@ private:
 
     REE_RETCODE m_code;
     std::string m_message;
+    std::size_t m_offset;
 };
 
 /* ---- UTF-8 and UTF-16 -------------------------------------------------- */
@@ -138,28 +158,38 @@ inline void append_utf16(std::u16string &out, std::string_view utf8) {
     }
 }
 
+namespace detail {
+
+/* The UTF-8 form of the character at utf16[i]: its bytes, and the code units
+ * it takes (2 for a surrogate pair, else 1). */
+struct Utf8Char {
+    char bytes[4];
+    unsigned length;
+    unsigned units;
+};
+
+inline Utf8Char utf8_char(std::u16string_view utf16, std::size_t i) noexcept {
+    auto byte = [](char32_t b) { return static_cast<char>(b); };
+    char32_t c = utf16[i];
+    if (c < 0x80) return {{byte(c)}, 1, 1};
+    if (c < 0x800) return {{byte(0xC0 | c >> 6), byte(0x80 | (c & 0x3F))}, 2, 1};
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (utf16[i + 1] - 0xDC00u);
+        return {{byte(0xF0 | c >> 18), byte(0x80 | (c >> 12 & 0x3F)), byte(0x80 | (c >> 6 & 0x3F)),
+                 byte(0x80 | (c & 0x3F))},
+                4, 2};
+    }
+    if (c >= 0xDC80 && c <= 0xDCFF) return {{byte(c & 0xFF)}, 1, 1};  // an invalid byte, restored
+    return {{byte(0xE0 | c >> 12), byte(0x80 | (c >> 6 & 0x3F)), byte(0x80 | (c & 0x3F))}, 3, 1};
+}
+
+}  // namespace detail
+
 inline void append_utf8(std::string &out, std::u16string_view utf16) {
-    for (std::size_t i = 0; i < utf16.size(); ++i) {
-        char32_t c = utf16[i];
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | c >> 6));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < utf16.size() &&
-                   utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (utf16[++i] - 0xDC00);
-            out.push_back(static_cast<char>(0xF0 | c >> 18));
-            out.push_back(static_cast<char>(0x80 | (c >> 12 & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c >= 0xDC80 && c <= 0xDCFF) {
-            out.push_back(static_cast<char>(c & 0xFF));  // an invalid byte, restored
-        } else {
-            out.push_back(static_cast<char>(0xE0 | c >> 12));
-            out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
+    for (std::size_t i = 0; i < utf16.size();) {
+        detail::Utf8Char c = detail::utf8_char(utf16, i);
+        out.append(c.bytes, c.length);
+        i += c.units;
     }
 }
 
@@ -177,9 +207,23 @@ inline std::string to_utf8(std::u16string_view utf16) {
     return out;
 }
 
+/* ---- Searches ---------------------------------------------------------- */
+
+/* Flags of one search, or'ed. ignore_case: Ignore Case for this search (the
+ * options word's bit still counts); past_line_feeds: every start position of
+ * the text is tried, past line feeds too, as for a whole buffer. */
+enum search_flags : unsigned { ignore_case = REX_IGNORECASE, past_line_feeds = REX_PASTLINEFEEDS };
+
+/* Where a match or a group lies: [begin, end) in code units of the text
+ * given (bytes of a UTF-8 text). */
+struct Span {
+    std::size_t begin, end;
+};
+
 /* ---- Session settings -------------------------------------------------- */
 
-/* Receives every log line: level (RE_LOG_...), code, message (8-bit). */
+/* Receives every log line of its session's calls: level (RE_LOG_...), code,
+ * message (8-bit). */
 using LogSink = std::function<void(int level, REE_RETCODE code, std::string_view message)>;
 /* Receives the whole dump of each pattern that compile() built, in UTF-8. */
 using DumpSink = std::function<void(std::string_view text)>;
@@ -198,10 +242,11 @@ inline LogSink log_into(std::string &out, int min_level = RE_LOG_ERROR) {
     };
 }
 
-/* What a Session installs. */
+/* What a Session installs; malloc and free are the process's, shared by every
+ * session, the sinks are the session's own. */
 struct Settings {
     LogSink log;    // null: the lines are only kept for the exceptions
-    DumpSink dump;  // null: the library writes no dump
+    DumpSink dump;  // null: no dump (the library writes none unless its first session had a sink)
     void *(RE_CALL *malloc)(std::size_t size) = nullptr;  // null: std::malloc
     void (RE_CALL *free)(void *block) = nullptr;          // null: std::free
 };
@@ -211,70 +256,165 @@ namespace detail {
 inline const RE_WCHAR *wide(const char16_t *s) noexcept { return reinterpret_cast<const RE_WCHAR *>(s); }
 
 /*
- * The state of the open session, shared by the Session and its Patterns and
- * reached by the callbacks through `current` (the library's callbacks carry
- * no user data). Its destructor closes the library.
+ * What the calling thread's running library call records. The library's
+ * callbacks carry no user data, so they find here the settings of the session
+ * whose call it is (null outside a call), and leave here the latest report
+ * (level >= RE_LOG_ERROR), the dump of a compile and the first exception that
+ * a sink threw. Per thread, since calls on several threads run at once.
  */
-class State {
+struct Call {
+    const Settings *settings = nullptr;
+    REE_RETCODE reportCode = REE_OK;
+    std::string reportMessage;
+    std::u16string dumpText;
+    std::u16string scratch;  // NUL-terminated copies of patterns, templates, class strings
+    std::exception_ptr sinkError;
+};
+
+inline Call &this_thread_call() noexcept {
+    static thread_local Call call;
+    return call;
+}
+
+/* A NUL-terminated copy of a string in the thread's scratch buffer, valid
+ * until the next; taken inside a call only, so that a callback cannot
+ * overwrite a string the library is reading. */
+inline const RE_WCHAR *terminated(std::u16string_view s) {
+    std::u16string &scratch = this_thread_call().scratch;
+    scratch.assign(s.data(), s.size());
+    return wide(scratch.c_str());
+}
+inline const RE_WCHAR *terminated(std::string_view utf8) {
+    std::u16string &scratch = this_thread_call().scratch;
+    scratch.clear();
+    append_utf16(scratch, utf8);
+    return wide(scratch.c_str());
+}
+
+/*
+ * The library as the sessions of the process share it: which allocator and
+ * whether a dump callback it was opened with, and how many sessions hold it.
+ * `mutex` guards these and orders opening and closing; `calls` is held shared
+ * by every call and exclusively by the set-up calls, which the library runs
+ * only while no other call does.
+ */
+struct SharedLibrary {
+    std::mutex mutex;
+    std::shared_mutex calls;
+    std::size_t sessions = 0;
+    void *(RE_CALL *malloc)(std::size_t size) = nullptr;
+    void (RE_CALL *free)(void *block) = nullptr;
+    bool dumps = false;
+};
+
+inline SharedLibrary &shared_library() noexcept {
+    static SharedLibrary library;
+    return library;
+}
+
+/*
+ * One Session's part of the library, shared by the Session and its Patterns:
+ * its settings, reached by the callbacks during its calls. The first client
+ * of the process opens the library (RE_Init), a later one joins it when its
+ * allocator is the same and it needs no dump the library does not write, and
+ * the last one to go closes it (RE_Close, its log sink receiving the trace).
+ */
+class Client {
 public:
-    explicit State(Settings settings) : m_settings(std::move(settings)) {}
-    ~State() {
-        if (current().load() != this) return;  // never opened: another session was
-        RE_Close();
-        current().store(nullptr);
+    explicit Client(Settings settings) : m_settings(std::move(settings)) {
+        SharedLibrary &library = shared_library();
+        std::lock_guard<std::mutex> lock(library.mutex);
+        if (library.sessions == 0) {
+            open();
+            library.malloc = m_settings.malloc;
+            library.free = m_settings.free;
+            library.dumps = static_cast<bool>(m_settings.dump);
+        } else if (m_settings.malloc != library.malloc || m_settings.free != library.free) {
+            throw Error(REE_BADPARAM, "regexp: the open session has another malloc or free");
+        } else if (m_settings.dump && !library.dumps) {
+            throw Error(REE_BADPARAM, "regexp: the open session has no dump sink, so the library writes no dump");
+        }
+        ++library.sessions;
     }
-    State(const State &) = delete;
-    State &operator=(const State &) = delete;
-
-    /* The open session, if any. */
-    static std::atomic<State *> &current() noexcept {
-        static std::atomic<State *> state{nullptr};
-        return state;
+    ~Client() {
+        SharedLibrary &library = shared_library();
+        std::lock_guard<std::mutex> lock(library.mutex);
+        if (--library.sessions == 0) close();
     }
+    Client(const Client &) = delete;
+    Client &operator=(const Client &) = delete;
 
-    /*
-     * Runs one library call: refuses it while another one runs (from another
-     * thread, or from inside a callback), clears what the callbacks record,
-     * runs `work` (which cleans up its own results when a sink failed), then
-     * rethrows what a user sink threw during the call.
-     */
+    /* Runs one library call on a pattern (see call()). */
     template <class Work>
     auto run(Work &&work) -> decltype(work()) {
-        if (m_inCall.exchange(true))
-            throw std::logic_error("regexp: one library call at a time (called from a callback or another thread)");
-        struct InCall {
-            std::atomic<bool> &flag;
-            ~InCall() { flag.store(false); }
-        } inCall{m_inCall};
-        m_reportCode = REE_OK;
-        m_reportMessage.clear();
-        m_dumpText.clear();
-        m_sinkError = nullptr;
-        auto result = work();
-        if (m_sinkError) std::rethrow_exception(std::exchange(m_sinkError, nullptr));
-        return result;
+        return call<std::shared_lock<std::shared_mutex>>(std::forward<Work>(work));
+    }
+    /* Runs one set-up call, once no other call runs. */
+    template <class Work>
+    auto run_setup(Work &&work) -> decltype(work()) {
+        return call<std::unique_lock<std::shared_mutex>>(std::forward<Work>(work));
     }
 
     /* True when a sink threw during the running call. */
-    bool sinkFailed() const noexcept { return m_sinkError != nullptr; }
+    static bool sinkFailed() noexcept { return this_thread_call().sinkError != nullptr; }
 
     /* The failure of the running call as an Error, with its logged message. */
-    Error failure(REE_RETCODE code) const {
-        return Error(code, m_reportCode == code ? m_reportMessage : std::string());
+    static Error failure(REE_RETCODE code, std::size_t offset = unset) {
+        const Call &running = this_thread_call();
+        return Error(code, running.reportCode == code ? running.reportMessage : std::string(), offset);
     }
     /* Throws the failure unless code is REE_OK. */
-    void check(REE_RETCODE code) const {
+    static void check(REE_RETCODE code) {
         if (code != REE_OK) throw failure(code);
     }
 
-    /* A NUL-terminated copy of text in a buffer reused by every call. */
-    const RE_WCHAR *terminated(std::u16string_view text) {
-        m_scratch.assign(text.data(), text.size());
-        return wide(m_scratch.c_str());
+    const Settings &settings() const noexcept { return m_settings; }
+
+private:
+    /*
+     * Refuses a call from inside a callback, takes the lock, clears what the
+     * callbacks record and points them at this session's settings, runs
+     * `work` (which cleans up its own results when a sink failed), then
+     * rethrows what a sink threw during the call.
+     */
+    template <class Lock, class Work>
+    auto call(Work &&work) -> decltype(work()) {
+        Call &running = this_thread_call();
+        if (running.settings) throw std::logic_error("regexp: a library call from inside a callback");
+        Lock lock(shared_library().calls);
+        running.settings = &m_settings;
+        struct Leave {
+            Call &running;
+            ~Leave() { running.settings = nullptr; }
+        } leave{running};
+        running.reportCode = REE_OK;
+        running.reportMessage.clear();
+        running.dumpText.clear();
+        running.sinkError = nullptr;
+        auto result = work();
+        if (running.sinkError) std::rethrow_exception(std::exchange(running.sinkError, nullptr));
+        return result;
     }
 
-    const Settings &settings() const noexcept { return m_settings; }
-    std::u16string &dumpText() noexcept { return m_dumpText; }
+    /* RE_Init with this session's callbacks; closes again when a sink threw. */
+    void open() {
+        RE_CALLBACKS table = callbacks();
+        REE_RETCODE code;
+        try {
+            code = run_setup([&] { return RE_Init(&table); });
+        } catch (...) {
+            close();
+            throw;
+        }
+        check(code);
+    }
+    /* RE_Close; an exception that a sink throws meanwhile is dropped. */
+    void close() noexcept {
+        try {
+            run_setup([] { return RE_Close(); });
+        } catch (...) {
+        }
+    }
 
     RE_CALLBACKS callbacks() const noexcept {
         RE_CALLBACKS table{};
@@ -287,26 +427,25 @@ public:
         return table;
     }
 
-private:
     /* Stores the first exception that a sink or a recording step throws. */
     template <class Step>
-    void guard(Step &&step) noexcept {
+    static void guard(Call &running, Step &&step) noexcept {
         try {
             step();
         } catch (...) {
-            if (!m_sinkError) m_sinkError = std::current_exception();
+            if (!running.sinkError) running.sinkError = std::current_exception();
         }
     }
 
     static void RE_CALL onLog(int level, REE_RETCODE code, const char *message) noexcept {
-        State *state = current();
-        if (!state) return;
-        state->guard([&] {
+        Call &running = this_thread_call();
+        if (!running.settings) return;
+        guard(running, [&] {
             if (level >= RE_LOG_ERROR) {
-                state->m_reportCode = code;
-                state->m_reportMessage = message;
+                running.reportCode = code;
+                running.reportMessage = message;
             }
-            if (state->m_settings.log) state->m_settings.log(level, code, message);
+            if (running.settings->log) running.settings->log(level, code, message);
         });
     }
     static void *RE_CALL onMalloc(std::size_t size) noexcept { return std::malloc(size); }
@@ -319,15 +458,17 @@ private:
     /* Appends one dump piece: a printf-style format with %d, %s, %X, %C (a
      * 16-bit character) and %%, with the '0' flag and a width. The text is
      * kept in UTF-16 so that characters split over several calls (surrogate
-     * pairs) join up; 8-bit bytes above 0x7F keep their value as escapes. */
+     * pairs) join up; 8-bit bytes above 0x7F keep their value as escapes.
+     * Only a session with a dump sink keeps it. */
     static void RE_CALL onDump(const char *format, ...) noexcept {
-        State *state = current();
-        if (!state) return;
+        Call &running = this_thread_call();
+        if (!running.settings || !running.settings->dump) return;
         va_list args;
         va_start(args, format);
-        state->guard([&] { formatDump(state->m_dumpText, format, args); });
+        guard(running, [&] { formatDump(running.dumpText, format, args); });
         va_end(args);
     }
+
     static void formatDump(std::u16string &out, const char *format, va_list args) {
         auto bytes = [&out](const char *s) {
             for (; *s; ++s) {
@@ -362,33 +503,191 @@ private:
         }
     }
 
+
     Settings m_settings;
-    std::atomic<bool> m_inCall{false};
-    REE_RETCODE m_reportCode = REE_OK;  // code and message of the latest report (level >= 2)
-    std::string m_reportMessage;
-    std::u16string m_dumpText;          // the dump of the running compile
-    std::u16string m_scratch;
-    std::exception_ptr m_sinkError;
+};
+
+/*
+ * The text of a search as the caller gave it (given) and as the library
+ * reads it (wide), and the spans of the one turned into those of the other.
+ * A UTF-16 text is both. A UTF-8 text is converted once, its part before
+ * the start offset and the rest each on their own, so that the start maps
+ * to a code unit exactly; spans map back to byte offsets by walking the
+ * converted text from the previous match on (the searches move forward). An
+ * offset between the halves of a surrogate pair maps to the end of its
+ * character.
+ */
+template <class Char>
+class Text;
+
+template <>
+class Text<char16_t> {
+public:
+    Text(std::u16string_view text, std::size_t start) noexcept : m_text(text), m_start(start) {}
+
+    std::u16string_view given() const noexcept { return m_text; }
+    std::u16string_view wide() const noexcept { return m_text; }
+    std::size_t start() const noexcept { return m_start; }
+
+    void to_given(const std::vector<REX_SPAN> &spans, std::vector<Span> &out) const {
+        out.clear();
+        for (const REX_SPAN &span : spans) out.push_back({span.begin, span.end});
+    }
+    static void append(std::u16string &out, std::u16string_view wide) { out.append(wide); }
+
+private:
+    std::u16string_view m_text;
+    std::size_t m_start;
+};
+
+template <>
+class Text<char> {
+public:
+    Text(std::string_view utf8, std::size_t start) : m_given(utf8) {
+        std::size_t split = start < utf8.size() ? start : utf8.size();
+        m_wide.reserve(utf8.size());
+        append_utf16(m_wide, utf8.substr(0, split));
+        m_start = m_wide.size() + (start - split);  // past the end stays past it, for REX_Match to refuse
+        append_utf16(m_wide, utf8.substr(split));
+    }
+
+    std::string_view given() const noexcept { return m_given; }
+    std::u16string_view wide() const noexcept { return m_wide; }
+    std::size_t start() const noexcept { return m_start; }
+
+    void to_given(const std::vector<REX_SPAN> &spans, std::vector<Span> &out) {
+        out.clear();
+        if (spans.empty()) return;
+        if (spans[0].begin < m_match.unit) m_match = {};
+        advance(m_match, spans[0].begin);
+        for (const REX_SPAN &span : spans) {
+            if (span.begin == unset) {
+                out.push_back({unset, unset});
+                continue;
+            }
+            Position at = span.begin < m_match.unit ? Position{} : m_match;
+            advance(at, span.begin);
+            std::size_t begin = at.byte;
+            advance(at, span.end);
+            out.push_back({begin, at.byte});
+        }
+    }
+    static void append(std::string &out, std::u16string_view wide) { append_utf8(out, wide); }
+
+private:
+    /* A character boundary: code units and bytes before it. */
+    struct Position {
+        std::size_t unit = 0, byte = 0;
+    };
+    /* Moves `at` on to the first character boundary at or after unit. */
+    void advance(Position &at, std::size_t unit) const noexcept {
+        while (at.unit < unit) {
+            Utf8Char c = utf8_char(m_wide, at.unit);
+            at.unit += c.units;
+            at.byte += c.length;
+        }
+    }
+
+    std::string_view m_given;
+    std::u16string m_wide;
+    std::size_t m_start;
+    Position m_match;  // the begin of the latest match
 };
 
 }  // namespace detail
+
+/* ---- Matches ----------------------------------------------------------- */
+
+class Pattern;
+template <class Char>
+class BasicMatchRange;
+
+/*
+ * The result of a find: empty when nothing matched, else the spans of the
+ * whole match (0) and of each group (1 on), and views of their text. It
+ * refers to the text given, which the caller keeps alive and unchanged.
+ * Match is that of a UTF-16 text, Utf8Match that of a UTF-8 text, whose
+ * offsets count bytes.
+ */
+template <class Char>
+class BasicMatch {
+public:
+    using view = std::basic_string_view<Char>;
+
+    BasicMatch() = default;
+
+    explicit operator bool() const noexcept { return !m_spans.empty(); }
+    /* The whole match's span; regexp::unset in an empty Match. */
+    std::size_t begin() const noexcept { return m_spans.empty() ? unset : m_spans[0].begin; }
+    std::size_t end() const noexcept { return m_spans.empty() ? unset : m_spans[0].end; }
+    /* The whole match's text; empty in an empty Match. */
+    view str() const noexcept { return m_spans.empty() ? view() : text(m_spans[0]); }
+    /* 1 + the pattern's number of groups; 0 in an empty Match. */
+    std::size_t size() const noexcept { return m_spans.size(); }
+    /* The text of group n (0 the whole match); nullopt for a group that took
+     * no part in the match, an empty view for one that matched empty.
+     * std::out_of_range from size() on. */
+    std::optional<view> operator[](std::size_t n) const {
+        const Span &s = at(n);
+        if (s.begin == unset) return std::nullopt;
+        return text(s);
+    }
+    /* The span of group n, as operator[]. */
+    std::optional<Span> span(std::size_t n) const {
+        const Span &s = at(n);
+        if (s.begin == unset) return std::nullopt;
+        return s;
+    }
+
+private:
+    friend class Pattern;
+
+    view text(const Span &s) const noexcept { return view(m_text.data() + s.begin, s.end - s.begin); }
+    const Span &at(std::size_t n) const {
+        if (n >= m_spans.size())
+            throw std::out_of_range("regexp: no group " + std::to_string(n) + " in this match (size " +
+                                    std::to_string(m_spans.size()) + ")");
+        return m_spans[n];
+    }
+
+    view m_text;
+    std::vector<Span> m_spans;  // unset groups as {unset, unset}
+};
+
+using Match = BasicMatch<char16_t>;
+using Utf8Match = BasicMatch<char>;
+
+/* The range of find_all: MatchRange over a UTF-16 text, Utf8MatchRange over
+ * a UTF-8 one (defined after Pattern). */
+using MatchRange = BasicMatchRange<char16_t>;
+using Utf8MatchRange = BasicMatchRange<char>;
 
 /* ---- Patterns ---------------------------------------------------------- */
 
 /*
  * A compiled pattern: owns its handle and keeps its session open. Movable,
  * not copyable; a moved-from Pattern holds nothing and must not be used
- * except to be assigned or destroyed. Not to be destroyed inside a callback.
+ * except to be assigned or destroyed. One thread at a time uses a Pattern
+ * (it holds the results of its latest match); distinct Patterns may be used
+ * on distinct threads at once. Not to be destroyed inside a callback.
+ *
+ * Offsets are code units of the text given (bytes for the UTF-8 overloads).
+ * Without past_line_feeds a search, as match()'s, tries no start position
+ * after the first line feed at or after its start; so find_all and
+ * replace_all over a text of several lines want past_line_feeds. The start
+ * anchor holds at offset 0 of the text only, whatever the start.
  */
 class Pattern {
 public:
     Pattern(Pattern &&other) noexcept
-        : m_state(std::move(other.m_state)), m_handle(std::exchange(other.m_handle, nullptr)) {}
+        : m_client(std::move(other.m_client)), m_handle(std::exchange(other.m_handle, nullptr)),
+          m_spans(std::move(other.m_spans)) {}
     Pattern &operator=(Pattern &&other) noexcept {
         if (this != &other) {
             release();
-            m_state = std::move(other.m_state);
+            m_client = std::move(other.m_client);
             m_handle = std::exchange(other.m_handle, nullptr);
+            m_spans = std::move(other.m_spans);
         }
         return *this;
     }
@@ -396,35 +695,67 @@ public:
     Pattern &operator=(const Pattern &) = delete;
     ~Pattern() { release(); }
 
-    /*
-     * Matches the text (up to its first NUL, if it holds one). True for a
-     * match; the groups of the match are then what replace() refers to.
-     * Throws Error on a failure (REE_NOMEMORY, ...).
-     */
-    bool match(std::u16string_view text) {
-        return m_state->run([&] {
-            REE_RETCODE code = RE_Match(m_handle, m_state->terminated(text));
-            if (code != REE_MATCH && code != REE_NOMATCH) throw m_state->failure(code);
-            return code == REE_MATCH;
-        });
-    }
-    bool match(std::string_view utf8) { return match(to_utf16(utf8)); }
+    /* The number of groups (opening parentheses) of the pattern. */
+    std::size_t group_count() const noexcept { return static_cast<std::size_t>(REX_GroupCount(m_handle)); }
 
     /*
-     * Expands the template against the latest successful match: \1 to \9
-     * insert groups 1 to 9. Throws Error with REE_NOMATCH when the latest
-     * match() found nothing.
+     * Matches the text (up to its first NUL, if it holds one) from its
+     * start. True for a match; the groups of the match are then what
+     * replace() refers to. Throws Error on a failure (REE_NOMEMORY, ...).
      */
-    std::u16string replace(std::u16string_view templ) {
-        return m_state->run([&] {
-            RE_WCHAR *expanded = RE_Replace(m_handle, m_state->terminated(templ));
-            if (!expanded) throw m_state->failure(RE_GetLastError());
-            std::u16string result(reinterpret_cast<const char16_t *>(expanded));
-            RE_FreeReplacement(expanded);
-            return result;
-        });
+    bool match(std::u16string_view text) {
+        return m_client->run([&] { return matched(text.substr(0, text.find(u'\0')), 0, 0); });
     }
-    std::string replace(std::string_view utf8) { return to_utf8(replace(std::u16string_view(to_utf16(utf8)))); }
+    bool match(std::string_view utf8) { return match(std::u16string_view(to_utf16(utf8))); }
+
+    /*
+     * Whether the pattern matches text[start..] (a match begins at start or
+     * after it); NUL is an ordinary character. As fast as matching gets: the
+     * spans are not read. replace() refers to this match afterwards. Error
+     * with REE_BADPARAM for start past the end or an unknown flag.
+     */
+    bool search(std::u16string_view text, std::size_t start = 0, unsigned flags = 0) {
+        return search_in(detail::Text<char16_t>(text, start), flags);
+    }
+    bool search(std::string_view utf8, std::size_t start = 0, unsigned flags = 0) {
+        return search_in(detail::Text<char>(utf8, start), flags);
+    }
+
+    /* The first match at or after start, with the spans of its groups; an
+     * empty Match when there is none. Errors as search(). */
+    Match find(std::u16string_view text, std::size_t start = 0, unsigned flags = 0) {
+        return find_in(detail::Text<char16_t>(text, start), flags);
+    }
+    Utf8Match find(std::string_view utf8, std::size_t start = 0, unsigned flags = 0) {
+        return find_in(detail::Text<char>(utf8, start), flags);
+    }
+
+    /*
+     * Every match, left to right, for a range-for: each search starts where
+     * the previous match ended, or one code unit after an empty match, so
+     * matches never overlap and an empty match may follow a non-empty one
+     * ('a*' over "baac": [0,0) [1,3) [3,3) [4,4)). The searches run as the
+     * range is walked (one pass); the Pattern and the text outlive it.
+     */
+    MatchRange find_all(std::u16string_view text, unsigned flags = 0);
+    Utf8MatchRange find_all(std::string_view utf8, unsigned flags = 0);
+
+    /* The text with every match of find_all replaced by the template
+     * expanded against it (as replace() does). */
+    std::u16string replace_all(std::u16string_view text, std::u16string_view templ, unsigned flags = 0) {
+        return replace_in(detail::Text<char16_t>(text, 0), templ, flags);
+    }
+    std::string replace_all(std::string_view utf8, std::string_view templ, unsigned flags = 0) {
+        return replace_in(detail::Text<char>(utf8, 0), to_utf16(templ), flags);
+    }
+
+    /*
+     * Expands the template against the latest successful match (of match,
+     * search or find): \1 to \9 insert groups 1 to 9. Throws Error with
+     * REE_NOMATCH when the latest one found nothing.
+     */
+    std::u16string replace(std::u16string_view templ) { return expanded(templ); }
+    std::string replace(std::string_view utf8) { return to_utf8(expanded(utf8)); }
 
     /* The text of group n (1 to 9) in the latest successful match. */
     std::u16string group(int n) {
@@ -435,43 +766,204 @@ public:
 
 private:
     friend class Session;
-    Pattern(std::shared_ptr<detail::State> state, RE_PATTERN *handle) noexcept
-        : m_state(std::move(state)), m_handle(handle) {}
+    template <class Char>
+    friend class BasicMatchRange;
+
+    Pattern(std::shared_ptr<detail::Client> client, RE_PATTERN *handle) noexcept
+        : m_client(std::move(client)), m_handle(handle) {}
+
+    /* REX_Match over text from start, inside a call; true for a match. */
+    bool matched(std::u16string_view text, std::size_t start, unsigned flags) {
+        REE_RETCODE code = REX_Match(m_handle, detail::wide(text.data()), text.size(), start, flags);
+        if (code != REE_MATCH && code != REE_NOMATCH) throw m_client->failure(code);
+        return code == REE_MATCH;
+    }
+
+    template <class Char>
+    bool search_in(const detail::Text<Char> &text, unsigned flags) {
+        return m_client->run([&] { return matched(text.wide(), text.start(), flags); });
+    }
+
+    template <class Char>
+    BasicMatch<Char> find_in(detail::Text<Char> text, unsigned flags) {
+        BasicMatch<Char> match;
+        find_at(text, text.start(), flags, match);
+        return match;
+    }
+
+    /* One search from start (code units of text.wide()): true for a match,
+     * which `match` then holds; else `match` is empty. */
+    template <class Char>
+    bool find_at(detail::Text<Char> &text, std::size_t start, unsigned flags, BasicMatch<Char> &match) {
+        match.m_spans.clear();
+        m_spans.resize(1 + group_count());
+        bool found = m_client->run([&] {
+            if (!matched(text.wide(), start, flags)) return false;
+            m_client->check(REX_GetSpans(m_handle, m_spans.data(), static_cast<int>(m_spans.size())));
+            return true;
+        });
+        if (!found) return false;
+        match.m_text = text.given();
+        text.to_given(m_spans, match.m_spans);
+        return true;
+    }
+
+    /* The step of find_all and replace_all: the match at or after start,
+     * moving start behind it (one code unit on after an empty match); false
+     * when there is none or start has passed the end. */
+    template <class Char>
+    bool find_next(detail::Text<Char> &text, std::size_t &start, unsigned flags, BasicMatch<Char> &match) {
+        if (start > text.wide().size() || !find_at(text, start, flags, match)) {
+            match.m_spans.clear();
+            return false;
+        }
+        start = m_spans[0].end > m_spans[0].begin ? m_spans[0].end : m_spans[0].end + 1;
+        return true;
+    }
+
+    template <class Char>
+    std::basic_string<Char> replace_in(detail::Text<Char> text, std::u16string_view templ, unsigned flags) {
+        const std::u16string terminated(templ);
+        const std::basic_string_view<Char> given = text.given();
+        std::basic_string<Char> out;
+        BasicMatch<Char> match;
+        std::size_t start = 0, copied = 0;
+        while (find_next(text, start, flags, match)) {
+            out.append(given.substr(copied, match.begin() - copied));
+            expand(detail::wide(terminated.c_str()),
+                   [&](std::u16string_view expansion) { detail::Text<Char>::append(out, expansion); });
+            copied = match.end();
+        }
+        out.append(given.substr(copied));
+        return out;
+    }
+
+    /* The template (a UTF-16 or UTF-8 view) expanded against the latest match. */
+    template <class View>
+    std::u16string expanded(View templ) {
+        std::u16string result;
+        expand(templ, [&](std::u16string_view expansion) { result.assign(expansion); });
+        return result;
+    }
+
+    /* One call: RE_Replace with the template (a NUL-terminated string, or a
+     * view copied into one inside the call), its result given to `take`. */
+    template <class Template, class Take>
+    void expand(Template templ, Take &&take) {
+        m_client->run([&] {
+            RE_WCHAR *expansion = RE_Replace(m_handle, terminated_template(templ));
+            if (!expansion) throw m_client->failure(RE_GetLastError());
+            struct Release {
+                RE_WCHAR *expansion;
+                ~Release() { RE_FreeReplacement(expansion); }
+            } release{expansion};
+            take(std::u16string_view(reinterpret_cast<const char16_t *>(expansion)));
+            return 0;
+        });
+    }
+    static const RE_WCHAR *terminated_template(const RE_WCHAR *templ) noexcept { return templ; }
+    template <class View>
+    static const RE_WCHAR *terminated_template(View templ) {
+        return detail::terminated(templ);
+    }
 
     /* Deletes the handle; an exception that a sink throws meanwhile is dropped. */
     void release() noexcept {
-        if (m_handle && m_state) {
+        if (m_handle && m_client) {
             try {
-                m_state->run([&] { return RE_DeletePattern(m_handle); });
+                m_client->run([&] { return RE_DeletePattern(m_handle); });
             } catch (...) {
             }
         }
         m_handle = nullptr;
-        m_state.reset();
+        m_client.reset();
     }
 
-    std::shared_ptr<detail::State> m_state;
+    std::shared_ptr<detail::Client> m_client;
     RE_PATTERN *m_handle = nullptr;
+    std::vector<REX_SPAN> m_spans;  // read by find_at: 1 + group_count() entries
 };
+
+/*
+ * The matches of find_all, found one by one as the range is walked: an
+ * input range whose iterator gives the current match. begin() starts the
+ * searches over; the range keeps the converted copy of a UTF-8 text. A
+ * failing search throws Error from begin() or ++.
+ */
+template <class Char>
+class BasicMatchRange {
+public:
+    class iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = BasicMatch<Char>;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const value_type *;
+        using reference = const value_type &;
+
+        iterator() = default;
+        reference operator*() const noexcept { return m_range->m_match; }
+        pointer operator->() const noexcept { return &m_range->m_match; }
+        iterator &operator++() {
+            if (!m_range->advance()) m_range = nullptr;
+            return *this;
+        }
+        void operator++(int) { ++*this; }
+        bool operator==(const iterator &other) const noexcept { return m_range == other.m_range; }
+        bool operator!=(const iterator &other) const noexcept { return m_range != other.m_range; }
+
+    private:
+        friend class BasicMatchRange;
+        explicit iterator(BasicMatchRange *range) noexcept : m_range(range) {}
+        BasicMatchRange *m_range = nullptr;  // null at the end
+    };
+
+    iterator begin() {
+        m_start = 0;
+        return iterator(advance() ? this : nullptr);
+    }
+    iterator end() noexcept { return iterator(); }
+
+private:
+    friend class Pattern;
+    BasicMatchRange(Pattern &pattern, detail::Text<Char> text, unsigned flags)
+        : m_pattern(&pattern), m_text(std::move(text)), m_flags(flags) {}
+
+    bool advance() { return m_pattern->find_next(m_text, m_start, m_flags, m_match); }
+
+    Pattern *m_pattern;
+    detail::Text<Char> m_text;
+    unsigned m_flags;
+    std::size_t m_start = 0;  // of the next search, in code units
+    BasicMatch<Char> m_match;
+};
+
+inline MatchRange Pattern::find_all(std::u16string_view text, unsigned flags) {
+    return MatchRange(*this, detail::Text<char16_t>(text, 0), flags);
+}
+inline Utf8MatchRange Pattern::find_all(std::string_view utf8, unsigned flags) {
+    return Utf8MatchRange(*this, detail::Text<char>(utf8, 0), flags);
+}
 
 /* ---- The session ------------------------------------------------------- */
 
 /*
- * The library session: RE_Init in the constructor, RE_Close once this object
- * and every Pattern compiled through it are gone. Throws std::logic_error
- * when another session is still open. Neither copyable nor movable.
+ * A holder of the library: RE_Init when it is the first of the process,
+ * RE_Close once every session and every Pattern compiled through any of them
+ * is gone. A session opened while another is open joins it when its malloc
+ * and free are the same (both null means both std::malloc and std::free) and
+ * it has no dump sink unless the open library writes dumps (its first
+ * session had one); else the constructor throws Error with REE_BADPARAM
+ * saying why. The log and dump sinks of a session receive the lines and
+ * dumps of its own calls only, on the thread that makes the call: a sink
+ * used by several threads must allow that (log_into and dump_into do not).
+ * The options word, the special characters and the classes are the
+ * process's, shared by all sessions. Neither copyable nor movable; its
+ * member functions may be called from several threads.
  */
 class Session {
 public:
-    explicit Session(Settings settings = {}) {
-        auto state = std::make_shared<detail::State>(std::move(settings));
-        detail::State *none = nullptr;
-        if (!detail::State::current().compare_exchange_strong(none, state.get()))
-            throw std::logic_error("regexp: a library session is already open");
-        RE_CALLBACKS table = state->callbacks();
-        state->check(state->run([&] { return RE_Init(&table); }));
-        m_state = std::move(state);
-    }
+    explicit Session(Settings settings = {}) : m_client(std::make_shared<detail::Client>(std::move(settings))) {}
     Session(const Session &) = delete;
     Session &operator=(const Session &) = delete;
 
@@ -479,7 +971,7 @@ public:
      * returns the previous one. Ignore Case counts at every match, Exact Match
      * for patterns compiled afterwards. The word outlives the session. */
     std::uint32_t set_options(std::uint32_t options) {
-        return m_state->run([&] { return RE_SetOptions(options); });
+        return m_client->run_setup([&] { return RE_SetOptions(options); });
     }
 
     /* The fifteen special characters by role (default "^$\\.[-]*+?(){}|");
@@ -492,32 +984,36 @@ public:
     void set_uppercase_chars(std::u16string_view chars) { set(RE_SetUppercaseChars, chars); }
 
     /* Compiles a pattern (up to its first NUL); a dump sink receives its
-     * automaton. Throws Error with the pattern error's code and message. */
-    Pattern compile(std::u16string_view pattern) {
-        detail::State &state = *m_state;
-        std::u16string dump;
-        Pattern compiled = state.run([&] {
-            RE_PATTERN *handle = RE_NewPattern(state.terminated(pattern));
-            if (!handle) throw state.failure(RE_GetLastError());
-            if (state.sinkFailed()) RE_DeletePattern(std::exchange(handle, nullptr));
-            dump.swap(state.dumpText());
-            return Pattern(m_state, handle);
-        });
-        if (state.settings().dump) state.settings().dump(to_utf8(dump));
-        return compiled;
-    }
-    Pattern compile(std::string_view utf8) { return compile(std::u16string_view(to_utf16(utf8))); }
+     * automaton. Throws Error with the pattern error's code, message and
+     * offset. */
+    Pattern compile(std::u16string_view pattern) { return compile_text(pattern); }
+    Pattern compile(std::string_view utf8) { return compile_text(utf8); }
 
 private:
+    template <class View>
+    Pattern compile_text(View pattern) {
+        detail::Client &client = *m_client;
+        std::u16string dump;
+        Pattern compiled = client.run([&] {
+            RE_PATTERN *handle = RE_NewPattern(detail::terminated(pattern));
+            if (!handle) throw client.failure(RE_GetLastError(), REX_GetErrorOffset());
+            if (client.sinkFailed()) RE_DeletePattern(std::exchange(handle, nullptr));
+            dump.swap(detail::this_thread_call().dumpText);
+            return Pattern(m_client, handle);
+        });
+        if (client.settings().dump) client.settings().dump(to_utf8(dump));
+        return compiled;
+    }
+
     using Setter = REE_RETCODE(RE_CALL *)(const RE_WCHAR *);
     void set(Setter setter, std::u16string_view chars) {
-        m_state->run([&] {
-            m_state->check(setter(m_state->terminated(chars)));
+        m_client->run_setup([&] {
+            m_client->check(setter(detail::terminated(chars)));
             return 0;
         });
     }
 
-    std::shared_ptr<detail::State> m_state;
+    std::shared_ptr<detail::Client> m_client;
 };
 
 }  // namespace regexp

@@ -110,8 +110,9 @@ TEST_F(CppPatternTest, PatternErrorsCarryTheCodeAndTheLoggedMessage) {
     }
 }
 
-// Every allocation of compile, match and replace in turn fails; each failure
-// is an Error with REE_NOMEMORY and the allocator's message, and leaks nothing.
+// Every allocation of compile, match, replace, find and replace_all in turn
+// fails; each failure is an Error with REE_NOMEMORY and the allocator's
+// message, and leaks nothing.
 TEST_F(CppPatternTest, MemoryExhaustionAtEachAllocationThrowsNoMemory) {
     regexp::Session session(Counted());
     using Prepared = std::optional<regexp::Pattern>;
@@ -127,6 +128,9 @@ TEST_F(CppPatternTest, MemoryExhaustionAtEachAllocationThrowsNoMemory) {
         {"compile", [](Prepared &) {}, compile},
         {"match", compile, [](Prepared &p) { EXPECT_TRUE(p->match(u"mail: me@x")); }},
         {"replace", compileAndMatch, [](Prepared &p) { EXPECT_EQ(p->replace(u"\\2:\\1"), u"x:me"); }},
+        {"find", compile, [](Prepared &p) { EXPECT_EQ(p->find(u"mail: me@x")[1], std::u16string_view(u"me")); }},
+        {"replace_all", compile,
+         [](Prepared &p) { EXPECT_EQ(p->replace_all(u"me@x, you@y", u"\\2:\\1"), u"x:me, y:you"); }},
     };
     for (const auto &operation : operations) {
         long needed = 0;

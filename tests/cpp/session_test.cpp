@@ -1,10 +1,10 @@
-// regexp::Session: opening and closing the library, one session at a time,
-// the lifetime that Patterns extend, the log and dump sinks, exceptions that
-// sinks throw, calls from inside a callback, and the configuration setters.
-#include <atomic>
+// regexp::Session: opening and closing the library, sessions that join the
+// open one and those it refuses, the lifetime that Patterns extend, the log
+// and dump sinks, exceptions that sinks throw, calls from inside a callback,
+// and the configuration setters.
+#include <optional>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "layer_fixture.h"
@@ -30,11 +30,68 @@ TEST_F(CppSessionTest, OpensTheLibraryAndClosesItWithTheLastOwner) {
     EXPECT_TRUE(again.compile(u"b").match(u"abc"));
 }
 
-TEST_F(CppSessionTest, OnlyOneSessionAtATime) {
-    regexp::Session first(Counted());
-    EXPECT_THROW(regexp::Session second(Counted()), std::logic_error);
-    // The refused session closed nothing.
-    EXPECT_TRUE(first.compile(u"a+").match(u"baa"));
+// A second session with the same allocator joins the open one: each sees the
+// log lines of its own calls, and the library closes with the last of them
+// (whose sink receives the closing trace).
+TEST_F(CppSessionTest, SecondSessionWithTheSameAllocatorJoins) {
+    std::string firstLog, secondLog;
+    std::optional<regexp::Session> first(std::in_place, Counted(regexp::log_into(firstLog, RE_LOG_TRACE)));
+    regexp::Session second(Counted(regexp::log_into(secondLog, RE_LOG_TRACE)));
+    EXPECT_EQ(secondLog, "") << "joining calls nothing";
+    EXPECT_THROW(second.compile(u"a)"), regexp::Error);
+    regexp::Pattern pattern = first->compile(u"b+");
+    EXPECT_EQ(firstLog,
+              "Function RE_Close entered\nFunction RE_Init entered\nFunction RE_NewPattern entered\n");
+    EXPECT_EQ(secondLog,
+              "Function RE_NewPattern entered\nsuperfluous parenthesis in regular expression\n");
+    first.reset();
+    EXPECT_FALSE(LibraryClosed());
+    EXPECT_TRUE(pattern.match(u"abb")) << "a pattern outlives its session while another holds the library";
+    EXPECT_TRUE(second.compile(u"c").match(u"c"));
+    secondLog.clear();
+    {
+        regexp::Pattern last = std::move(pattern);
+    }
+    EXPECT_EQ(secondLog, "") << "the first session's pattern calls go to the first session's sink";
+}
+
+TEST_F(CppSessionTest, LastSessionToGoClosesTheLibrary) {
+    std::string log;
+    std::optional<regexp::Session> first(std::in_place, Counted());
+    {
+        regexp::Session second(Counted(regexp::log_into(log, RE_LOG_TRACE)));
+        first.reset();
+        EXPECT_FALSE(LibraryClosed());
+    }
+    EXPECT_EQ(log, "Function RE_Close entered\n");
+    EXPECT_TRUE(LibraryClosed());
+}
+
+TEST_F(CppSessionTest, SessionWithSettingsTheOpenOneCannotServeIsRefused) {
+    regexp::Session open(Counted());
+    std::string dumps;
+    const struct {
+        const char *what;
+        regexp::Settings settings;
+        const char *message;
+    } refusals[] = {
+        {"another allocator", regexp::Settings{}, "regexp: the open session has another malloc or free"},
+        {"a dump sink", Counted({}, regexp::dump_into(dumps)),
+         "regexp: the open session has no dump sink, so the library writes no dump"},
+    };
+    for (const auto &refusal : refusals) {
+        SCOPED_TRACE(refusal.what);
+        try {
+            regexp::Session refused(refusal.settings);
+            ADD_FAILURE() << "joined";
+        } catch (const regexp::Error &error) {
+            EXPECT_EQ(error.code(), REE_BADPARAM);
+            EXPECT_EQ(error.message(), refusal.message);
+            EXPECT_STREQ(error.what(), refusal.message);
+        }
+    }
+    // The refused sessions closed nothing.
+    EXPECT_TRUE(open.compile(u"a+").match(u"baa"));
 }
 
 TEST_F(CppSessionTest, LogSinkReceivesEveryLineWithLevelAndCode) {
@@ -130,25 +187,6 @@ TEST_F(CppSessionTest, CallFromInsideACallbackIsRefused) {
     EXPECT_THROW(outer.match(u"b"), std::logic_error);
     EXPECT_TRUE(outer.match(u"b")) << "both patterns stay usable";
     EXPECT_TRUE(inner->match(u"a"));
-}
-
-TEST_F(CppSessionTest, CallFromAnotherThreadDuringACallIsRefused) {
-    std::atomic<bool> holdInLog{false}, otherThreadTried{false};
-    regexp::Session session(Counted([&](int, REE_RETCODE, std::string_view) {
-        if (!holdInLog.exchange(false)) return;
-        while (!otherThreadTried) std::this_thread::yield();
-    }));
-    regexp::Pattern first = session.compile(u"a");
-    regexp::Pattern second = session.compile(u"b");
-    holdInLog = true;
-    std::thread other([&] {
-        while (holdInLog) std::this_thread::yield();  // the first call is now inside its log line
-        EXPECT_THROW(second.match(u"b"), std::logic_error);
-        otherThreadTried = true;
-    });
-    EXPECT_TRUE(first.match(u"a"));
-    other.join();
-    EXPECT_TRUE(second.match(u"b"));
 }
 
 TEST_F(CppSessionTest, SettersConfigureLaterPatterns) {

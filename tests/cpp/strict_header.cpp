@@ -21,5 +21,23 @@ int UseEveryMember() {
     bool matched = narrow.match(u"a") && narrow.match(std::string_view("a"));
     std::u16string group = narrow.group(1);
     std::string text = narrow.replace(std::string_view("\\1")) + regexp::to_utf8(narrow.replace(u"\\1"));
-    return matched && group == regexp::to_utf16(text) ? regexp::fold_case(u'A') : 0;
+
+    bool found = narrow.search(u"xa", 1, regexp::ignore_case | regexp::past_line_feeds) &&
+                 narrow.search(std::string_view("xa"));
+    regexp::Match match = narrow.find(u"xa");
+    regexp::Utf8Match bytes = narrow.find(std::string_view("xa"), 1);
+    std::size_t spans = match ? match.size() + match.begin() + match.end() + match.str().size() : 0;
+    if (std::optional<std::u16string_view> whole = match[0]) spans += whole->size();
+    if (std::optional<regexp::Span> first = bytes.span(1)) spans += first->end - first->begin;
+    for (const regexp::Match &each : narrow.find_all(u"aa")) spans += each.size();
+    regexp::Utf8MatchRange all = narrow.find_all(std::string_view("aa"), regexp::past_line_feeds);
+    for (regexp::Utf8MatchRange::iterator it = all.begin(); it != all.end(); ++it) spans += it->size();
+    text += regexp::to_utf8(narrow.replace_all(u"aa", u"<\\1>")) + narrow.replace_all(std::string_view("a"), "b");
+    try {
+        session.compile(u"(");
+    } catch (const regexp::Error &error) {
+        spans += error.offset() == regexp::unset ? 0 : error.offset();
+    }
+    spans += narrow.group_count();
+    return matched && found && spans && group == regexp::to_utf16(text) ? regexp::fold_case(u'A') : 0;
 }

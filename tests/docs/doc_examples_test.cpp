@@ -1,8 +1,8 @@
 // Every example of the documentation, run against the library, so that the
 // pages cannot drift from it: the match, error and replacement tables of
 // docs/syntax.md and docs/matching.md, the result codes, limits and dumps of
-// docs/api.md, and the C and C++ programs of docs/api.md and README.md,
-// built from the page and run.
+// docs/api.md, and the C and C++ programs of docs/api.md, docs/cpp.md and
+// README.md, built from the page and run.
 // A table is recognised by its header; a table with a Pattern column that no
 // check knows fails, as does any cell outside the notation of doc_pages.h.
 #include <algorithm>

@@ -49,7 +49,7 @@ std::set<std::string> Anchors(const std::vector<std::string> &lines) {
 
 TEST(DocLinks, NameExistingFilesAndHeadings) {
     const std::regex link(R"(\]\(([^)#\s]*)(#([^)\s]+))?\))");
-    for (std::string page : {"README.md", "docs/syntax.md", "docs/api.md", "docs/matching.md"}) {
+    for (std::string page : {"README.md", "docs/syntax.md", "docs/api.md", "docs/matching.md", "docs/cpp.md"}) {
         std::vector<std::string> lines;
         ASSERT_TRUE(ReadLines(kRoot + "/" + page, lines)) << page;
         std::string folder = page.find('/') == std::string::npos ? "" : page.substr(0, page.rfind('/') + 1);
