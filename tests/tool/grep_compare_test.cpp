@@ -145,6 +145,7 @@ const Compared kCompared[] = {
     {"directory, exclude-dir", {"--exclude-dir=skip", "-c", "foo", "tree"}, {"-r"}, {}, {}, true},
     {"directory, files with matches", {"-l", "in", "tree"}, {"-r"}, {}, {}, true},
     {"directory, files without match", {"-L", "in", "tree"}, {"-r"}, {}, {}, true},
+    {"include and exclude apply to operands", {"-c", "--include=*.txt", "--exclude=b*", "foo", "a.txt", "b.txt", "bin.dat"}},
     {"directory, one thread", {"-c", "foo", "tree"}, {"-r"}, {"-j", "1"}, {}, true},
 };
 

@@ -81,7 +81,7 @@ void ListInputs(const Options &options, const std::function<bool(Input)> &take) 
         bool goOn = true;
         if (operand != "-" && fs::is_directory(operand, error))
             goOn = walker.Directory(operand);
-        else if (operand == "-" || !AnyMatches(options.exclude, BaseName(operand)))
+        else if (operand == "-" || walker.Selected(BaseName(operand)))
             goOn = take({operand, {}});
         if (!goOn) return;
     }

@@ -4,7 +4,8 @@
 // under it, recursively, in the order of their names (byte order). In
 // directories, symbolic links and files that are not regular are passed
 // over, and --include, --exclude and --exclude-dir select by base name;
-// --exclude applies to operands too. Tested by tests/tool.
+// --include and --exclude apply to file operands too, as grep's do. Tested by
+// tests/tool.
 #ifndef REGEXP_GREP_FILE_LIST_HPP
 #define REGEXP_GREP_FILE_LIST_HPP
 

@@ -61,7 +61,7 @@ Files:
   -a, --text                search binary files as text
   -I                        skip binary files (--binary-files=without-match)
       --binary-files=TYPE   binary, text or without-match
-      --include=GLOB        in directories, search only files that match GLOB
+      --include=GLOB        search only files whose name matches GLOB
       --exclude=GLOB        skip files that match GLOB
       --exclude-dir=GLOB    skip directories that match GLOB
   -j, --threads=NUM         search NUM files at once (default: the cores)

@@ -46,7 +46,8 @@ FileResult Searcher::Run(int fd, const std::string &name, Output &out, bool sepa
     m_blockValid = false;
     while (!skipped) {
         if (!m_blockValid) OpenBlock(reader, detectBinary && reader.SawNul());
-        bool blockSearch = m_blockSecondEnd == u'\0' ? m_style.binaryBlockSearch : m_style.textBlockSearch;
+        bool binaryBlock = m_blockSecondEnd != m_blockFirstEnd;
+        bool blockSearch = binaryBlock ? m_style.binaryBlockSearch : m_style.textBlockSearch;
         if (m_blockValid && blockSearch && afterLeft == 0 && !trailing)
             SkipToCandidate(reader, number, printLines ? before : 0);
         if (!reader.Next(line)) break;
