@@ -5,7 +5,8 @@ this library's throughput divided by the peer's (above 1: this library is
 faster). With --baseline, the library's figures of an earlier run are shown
 beside the current ones; with --engines, the output of regexp_bench_engines
 names the engine of this library that answered each workload; with --tools,
-the output of tool_timings.sh gives a section on the command-line tool."""
+the output of tool_timings.sh gives a section on the command-line tool
+beside pcre2grep, grep and ripgrep."""
 
 import argparse
 import json
@@ -224,27 +225,55 @@ def ignore_case_table(names, figures):
 
 
 def load_tool_timings(path):
-    """[(pattern, command, seconds, lines counted)] in the order of the run."""
+    """[(kind, pattern, command, seconds, answer)] in the order of the run; kind "file" or "tree"."""
     with open(path) as f:
-        return [(p, c, float(s), n) for p, c, s, n in (line.rstrip("\n").split("\t") for line in f if line.strip())]
+        return [(k, p, c, float(s), n)
+                for k, p, c, s, n in (line.rstrip("\n").split("\t") for line in f if line.strip())]
+
+
+TOOL = "regexp-grep"
+
+
+def tool_rows(timings, kind, answer_name):
+    """One table: each command with its time, answer, the tool's time over it (above 1x the peer is
+    faster; the tool's row with its threads is the reference) and the -i cost."""
+    rows = [t for t in timings if t[0] == kind]
+    seconds = {(p, c): s for _, p, c, s, _ in rows}
+    reference = {}  # (pattern, caseless) -> the tool's time, all threads
+    for _, p, c, s, _ in rows:
+        if c.startswith(TOOL + " ") and " -j 1 " not in c:
+            reference.setdefault((p, " -i " in c), s)
+    out = table_head(["pattern", "command", "best (ms)", answer_name, "tool / this", "-i / without"])
+    for _, pattern, command, s, answer in rows:
+        plain = seconds.get((pattern, command.replace(" -i ", " ", 1))) if " -i " in command else None
+        own = reference.get((pattern, " -i " in command))
+        versus = "" if command.startswith(TOOL + " ") and " -j 1 " not in command or not own else fmt_ratio(own / s)
+        out.append(table_row([f"`{pattern}`", f"`{command}`", f"{1e3 * s:,.1f}", answer, versus,
+                              fmt_ratio(s / plain) if plain else ""]))
+    return out
 
 
 def tool_table(timings, runs):
-    """The command-line tool with and without -i beside pcre2grep and grep."""
-    seconds = {(p, c): s for p, c, s, _ in timings}
+    """The command-line tool beside pcre2grep, GNU grep and ripgrep: on one file, and on a tree."""
     out = ["## The command-line tool", "",
-           "`regexp-grep -c`, with and without `-i`, beside `pcre2grep -u -c` and GNU `grep -E -c` (in the "
-           "C.UTF-8 locale), on one file: four copies of the Python standard library's sources (`*.py` under "
-           "`/usr/lib/python3.*`) concatenated. Measured by `bench/tool_timings.sh` with hyperfine: wall time, "
-           f"the best of {runs} runs after one warm-up run, output through a pipe. \"-i / without\" is the "
-           "time with `-i` divided by the time of the same command without it; \"lines\" is what the "
-           "command counted (the caseless counts differ from the others where a tool folds differently).", ""]
-    header = ["pattern", "command", "best (ms)", "lines", "-i / without"]
-    out += table_head(header)
-    for pattern, command, s, lines in timings:
-        plain = seconds.get((pattern, command.replace(" -i ", " ", 1))) if " -i " in command else None
-        cells = [f"`{pattern}`", f"`{command}`", f"{1e3 * s:,.1f}", lines, fmt_ratio(s / plain) if plain else ""]
-        out.append(table_row(cells))
+           "`regexp-grep` beside `pcre2grep -u`, GNU `grep -E` (in the C.UTF-8 locale) and ripgrep (`rg`), "
+           "side by side in one run of `bench/tool_timings.sh` with hyperfine: wall time, the best of "
+           f"{runs} runs after one warm-up run, output through a pipe. \"tool / this\" is the time of "
+           "`regexp-grep` (with its threads) divided by the time of the command in the row: above 1× the "
+           "row's command is faster. \"-i / without\" is the time with `-i` divided by the time of the same "
+           "command without it.", "",
+           "### One file", "",
+           "Counting (`-c`) the matching lines of four copies of the Python standard library's sources "
+           "(`*.py` under `/usr/lib/python3.*`) concatenated; \"100 words\" is a list of 100 words of the "
+           "corpus given as 100 `-e` options. \"lines\" is what the command counted (the caseless counts "
+           "differ where a tool folds differently).", ""]
+    out += tool_rows(timings, "file", "lines")
+    out += ["", "### A tree", "",
+            "Listing (`-l`) the files that match under the Python standard library's folder (sources and "
+            "compiled `.pyc` files, which are binary), searched recursively: `regexp-grep` with a thread per "
+            "core and with one (`-j 1`), ripgrep searching every file (`-uuu`), `pcre2grep -U -r` (UTF mode "
+            "that allows invalid bytes), `grep -r`. \"files\" is the number of files listed.", ""]
+    out += tool_rows(timings, "tree", "files")
     return out + [""]
 
 

@@ -1,15 +1,22 @@
 #!/bin/sh
-# Times the command-line tool with and without -i beside pcre2grep and GNU
-# grep: each counts (-c) the lines of one corpus, four copies of the Python
-# standard library's sources concatenated, that match a few patterns. Wall
-# time is the best of RUNS runs of hyperfine (after one warm-up run), with
-# the output into a pipe: GNU grep stops at the first match when it writes
-# to /dev/null, hyperfine's default. Writes one line
-# "pattern<TAB>command<TAB>seconds<TAB>count" per timing to standard output.
+# Times the command-line tool beside pcre2grep, GNU grep and ripgrep, in one
+# run. On one file (four copies of the Python standard library's sources
+# concatenated) each counts (-c) the lines that match patterns of several
+# kinds, with and without -i, and a list of 100 words given as 100 -e; on a
+# tree (the Python standard library's folder) each lists (-l) the files that
+# match, the tool with its threads and with one. Wall time is the best of RUNS
+# runs of hyperfine (after one warm-up run), with the output into a pipe: GNU
+# grep stops at the first match when it writes to /dev/null, hyperfine's
+# default. Writes one line "kind<TAB>pattern<TAB>command<TAB>seconds<TAB>answer"
+# per timing to standard output, kind "file" or "tree"; the answer is the
+# count (file) or the number of files listed (tree).
 #   bench/tool_timings.sh REGEXP_GREP WORK_DIR
-# Environment: RUNS (default 10). pcre2grep runs in UTF mode (-u), grep in
-# the C.UTF-8 locale, so that all three read UTF-8 and ignore case beyond
-# ASCII; a peer that is not installed is left out.
+# Environment: RUNS (default 10). pcre2grep runs in UTF mode (-u; -U on the
+# tree, whose compiled files are not UTF-8), grep in
+# the C.UTF-8 locale, so that all of them read UTF-8 and ignore case beyond
+# ASCII; ripgrep searches every file of the tree (-uuu: ignore files, hidden
+# and binary files too), as the others do. A peer that is not installed is
+# left out.
 set -eu
 tool=$1
 work=$2
@@ -18,20 +25,25 @@ runs=${RUNS:-10}
 command -v hyperfine >/dev/null || { echo "tool_timings.sh: hyperfine is not installed" >&2; exit 1; }
 mkdir -p "$work"
 corpus=$work/python-stdlib.py
+tree=$(find /usr/lib -maxdepth 1 -name 'python3.*' -type d | LC_ALL=C sort | tail -n 1)
 sources=$(find /usr/lib/python3.* -name '*.py' -type f | LC_ALL=C sort)
 # shellcheck disable=SC2086 # one word per file name; the names have no spaces
 cat $sources $sources $sources $sources >"$corpus"
+# 100 words of the corpus, each of six letters or more, as 100 -e options.
+words=$(LC_ALL=C grep -o -E '\b[a-z]{6,}\b' "$corpus" | LC_ALL=C sort -u | awk 'NR % 40 == 1' | head -n 100)
+word_options=$(for w in $words; do printf -- '-e %s ' "$w"; done)
 
 # Times one command line, given as arguments, and prints its line.
 time_one() {
-    pattern=$1
-    shift
-    count=$("$@" || true)
+    kind=$1
+    pattern=$2
+    shift 2
+    if [ "$kind" = tree ]; then answer=$("$@" | wc -l || true); else answer=$("$@" || true); fi
     csv=$work/timing.csv
     hyperfine --shell=none --warmup 1 --runs "$runs" --ignore-failure --output=pipe --command-name run \
         --export-csv "$csv" "$(quoted "$@")" >/dev/null
     seconds=$(awk -F, 'NR == 2 { print $7 }' "$csv")
-    printf '%s\t%s\t%s\t%s\n' "$pattern" "$(shown "$@")" "$seconds" "$count"
+    printf '%s\t%s\t%s\t%s\t%s\n' "$kind" "$pattern" "$(shown "$@")" "$seconds" "$answer"
 }
 
 # The arguments as one shell word each, for hyperfine.
@@ -39,22 +51,44 @@ quoted() {
     for arg in "$@"; do printf "'%s' " "$arg"; done
 }
 
-# The command as the report shows it: the tool's name, not its path.
+# The command as the report shows it: the tool's name, not its path; the
+# corpus, the tree and the word list by name.
 shown() {
     name=$(basename "$1")
     shift
-    echo "$name $*" | sed "s|$corpus|corpus|"
+    echo "$name $*" | sed -e "s|$corpus|corpus|" -e "s|$tree|tree|" -e "s|$word_options|-e WORD... |"
 }
 
-for pattern in 'Exception' '[A-Z][a-z]+ing' 'socket|thread|signal|select|queue'; do
+# Every peer on one search: kind, label, options before the pattern words.
+each_peer() {
+    kind=$1
+    label=$2
+    shift 2
+    if [ "$kind" = tree ]; then
+        time_one tree "$label" "$tool" "$@" "$tree"
+        time_one tree "$label" "$tool" -j 1 "$@" "$tree"
+        if command -v rg >/dev/null; then time_one tree "$label" rg -uuu "$@" "$tree"; fi
+        if command -v pcre2grep >/dev/null; then time_one tree "$label" pcre2grep -U -r "$@" "$tree"; fi
+        time_one tree "$label" env LC_ALL=C.UTF-8 grep -E -r "$@" "$tree"
+    else
+        time_one file "$label" "$tool" "$@" "$corpus"
+        if command -v pcre2grep >/dev/null; then time_one file "$label" pcre2grep -u "$@" "$corpus"; fi
+        time_one file "$label" env LC_ALL=C.UTF-8 grep -E "$@" "$corpus"
+        if command -v rg >/dev/null; then time_one file "$label" rg "$@" "$corpus"; fi
+    fi
+}
+
+for pattern in 'Exception' '[A-Z][a-z]+ing' 'socket|thread|signal|select|queue' '\w+Error\('; do
     for case_flag in "" -i; do
         # shellcheck disable=SC2086 # $case_flag is empty or one word
-        time_one "$pattern" "$tool" -c $case_flag "$pattern" "$corpus"
-        if command -v pcre2grep >/dev/null; then
-            # shellcheck disable=SC2086
-            time_one "$pattern" pcre2grep -u -c $case_flag "$pattern" "$corpus"
-        fi
+        each_peer file "$pattern" -c $case_flag "$pattern"
+    done
+done
+# shellcheck disable=SC2086 # $word_options is many words
+each_peer file "100 words" -c $word_options
+for pattern in 'Exception' 'socket|thread|signal|select|queue'; do
+    for case_flag in "" -i; do
         # shellcheck disable=SC2086
-        time_one "$pattern" env LC_ALL=C.UTF-8 grep -E -c $case_flag "$pattern" "$corpus"
+        each_peer tree "$pattern" -l $case_flag "$pattern"
     done
 done

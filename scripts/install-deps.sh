@@ -13,7 +13,7 @@ PACKAGES=(
   libpcre2-dev libre2-dev libboost-regex-dev
   python3 gnuplot-nox
   # the command-line tool's timings beside its peers
-  hyperfine pcre2-utils grep
+  hyperfine pcre2-utils grep ripgrep
   # fuzzing and the sanitizer build
   clang-14 libclang-rt-14-dev
   # Windows DLL: cross compiler, and Wine to run its tests

@@ -1,22 +1,26 @@
-// RunTool: fork and exec with standard input, output and error redirected
-// to files in the fixture directory, so that no pipe can fill up.
+// RunProgram: fork and exec with standard input, output and error redirected
+// to files beside the fixture directory (which may be searched recursively),
+// so that no pipe can fill up. RunToolOnOpenPipe polls for the child's end.
 #include "tool_runner.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace fs = std::filesystem;
 
 namespace {
 
 void WriteFile(const fs::path &path, const std::string &content) {
+    fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << content;
 }
 
@@ -27,28 +31,39 @@ std::string ReadFile(const fs::path &path) {
     return content.str();
 }
 
-}  // namespace
-
-ToolRun RunTool(const std::vector<std::string> &args, const std::string &input,
-                const std::map<std::string, std::string> &files) {
+fs::path MakeTemporaryDirectory() {
     std::string templ = (fs::temp_directory_path() / "regexp-grep-test-XXXXXX").string();
     if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
-    fs::path dir(templ), io = dir / ".io";
-    fs::create_directory(io);
-    for (const auto &[name, content] : files) WriteFile(dir / name, content);
-    WriteFile(io / "in", input);
+    return templ;
+}
 
-    std::vector<char *> argv{const_cast<char *>(REGEXP_GREP_PATH)};
+std::vector<char *> Argv(const std::string &program, const std::vector<std::string> &args) {
+    std::vector<char *> argv{const_cast<char *>(program.c_str())};
     for (const std::string &arg : args) argv.push_back(const_cast<char *>(arg.c_str()));
     argv.push_back(nullptr);
+    return argv;
+}
+
+}  // namespace
+
+ToolRun RunProgram(const std::string &program, const std::vector<std::string> &args, const std::string &input,
+                   const Files &files, const std::vector<std::string> &environment) {
+    fs::path dir = MakeTemporaryDirectory(), work = dir / "work", io = dir / "io";
+    fs::create_directories(work);
+    fs::create_directories(io);
+    for (const auto &[name, content] : files) WriteFile(work / name, content);
+    WriteFile(io / "in", input);
+
+    std::vector<char *> argv = Argv(program, args);
     pid_t child = fork();
     if (child == 0) {
         const char *streams[] = {"in", "out", "err"};
         for (int fd = 0; fd < 3; ++fd) {
             int opened = open((io / streams[fd]).c_str(), fd == 0 ? O_RDONLY : O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (opened < 0 || dup2(opened, fd) < 0 || chdir(dir.c_str()) != 0) _exit(127);
+            if (opened < 0 || dup2(opened, fd) < 0 || chdir(work.c_str()) != 0) _exit(127);
             close(opened);
         }
+        for (const std::string &setting : environment) putenv(const_cast<char *>(setting.c_str()));
         execv(argv[0], argv.data());
         _exit(127);
     }
@@ -57,6 +72,64 @@ ToolRun RunTool(const std::vector<std::string> &args, const std::string &input,
     if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) run.status = WEXITSTATUS(status);
     run.out = ReadFile(io / "out");
     run.err = ReadFile(io / "err");
+    fs::remove_all(dir);
+    return run;
+}
+
+ToolRun RunTool(const std::vector<std::string> &args, const std::string &input, const Files &files) {
+    return RunProgram(REGEXP_GREP_PATH, args, input, files);
+}
+
+std::string TestName(const char *description) {
+    std::string name;
+    for (const char *p = description; *p; ++p)
+        name.push_back((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') || (*p >= '0' && *p <= '9') ? *p : '_');
+    return name;
+}
+
+std::string FindOnPath(const std::string &name) {
+    const char *path = std::getenv("PATH");
+    std::istringstream folders(path ? path : "");
+    std::string folder;
+    while (std::getline(folders, folder, ':')) {
+        fs::path candidate = fs::path(folder.empty() ? "." : folder) / name;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
+    }
+    return {};
+}
+
+PipeRun RunToolOnOpenPipe(const std::vector<std::string> &args, const std::string &input, int patienceSeconds,
+                          const std::string &awaited) {
+    fs::path dir = MakeTemporaryDirectory(), out = dir / "out";
+    int ends[2];
+    if (pipe(ends) != 0) throw std::runtime_error("pipe failed");
+    std::string program = REGEXP_GREP_PATH;
+    std::vector<char *> argv = Argv(program, args);
+    pid_t child = fork();
+    if (child == 0) {
+        int opened = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (opened < 0 || dup2(ends[0], 0) < 0 || dup2(opened, 1) < 0) _exit(127);
+        close(ends[0]);
+        close(ends[1]);
+        close(opened);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(ends[0]);
+    if (write(ends[1], input.data(), input.size()) != static_cast<ssize_t>(input.size()))
+        throw std::runtime_error("write to the pipe failed");
+    PipeRun run;
+    int status = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(patienceSeconds);
+    pid_t ended = 0;
+    while ((ended = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline &&
+           (awaited.empty() || ReadFile(out) != awaited))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    run.exitedWhileOpen = ended == child;
+    run.outWhileOpen = ReadFile(out);
+    close(ends[1]);
+    if (ended != child) ended = waitpid(child, &status, 0);
+    if (ended == child && WIFEXITED(status)) run.status = WEXITSTATUS(status);
     fs::remove_all(dir);
     return run;
 }

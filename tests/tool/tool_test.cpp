@@ -1,9 +1,12 @@
 // regexp-grep end to end: a table of command lines with their standard
-// input, fixture files, exact outputs and exit status; and lines far longer
-// than the tool's read blocks.
+// input, fixture files, exact outputs and exit status; lines far longer than
+// the tool's read blocks; a pipe that stays open; a tree searched by one
+// thread and by several; the help and the manual page.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -59,7 +62,8 @@ const Case kCases[] = {
     {"missing file, no messages", {"-s", "a", "missing.txt"}, "", {}, "", "", 2},
     {"missing file, quiet with a match", {"-q", "alpha", "missing.txt", "one.txt"}, "", kTwoFiles, "",
      "regexp-grep: missing.txt: No such file or directory\n", 0},
-    {"directory", {"a", "."}, "", {}, "", "regexp-grep: .: Is a directory\n", 2},
+    {"directory is searched", {"a", "."}, "", {{"d/x.txt", "a\n"}, {"y.txt", "b\na\n"}}, "./d/x.txt:a\n./y.txt:a\n",
+     "", 0},
     {"empty file", {"a", "empty.txt"}, "", {{"empty.txt", ""}}, "", "", 1},
     {"empty file counted", {"-c", "a", "empty.txt"}, "", {{"empty.txt", ""}}, "0\n", "", 1},
 
@@ -72,14 +76,42 @@ const Case kCases[] = {
     {"invalid byte in the pattern", {"\xfe"}, "x\xfey\nxy\n", {}, "x\xfey\n", "", 0},
     {"empty lines", {"-n", "^$"}, "\n\na\n\n", {}, "1:\n2:\n4:\n", "", 0},
 
+    // NUL is an ordinary character of a line searched as text.
+    {"NUL does not cut a line", {"-a", "-x", "a"}, std::string("a\0b\na\n", 6), {}, "a\n", "", 0},
+    {"NUL matched by its escape", {"-a", "-c", "a\\x0000b"}, std::string("a\0b\nab\n", 7), {}, "1\n", "", 0},
+    {"line feed inside a record of -z", {"-z", "-x", "a\\nb"}, std::string("a\nb\0a\0", 6), {}, std::string("a\nb\0", 4), "", 0},
+    {"binary standard input", {"b"}, std::string("a\0b\n", 4), {}, "", "regexp-grep: (standard input): binary file matches\n",
+     0},
+
+    // Words, fixed strings and pattern files.
+    {"words of the configured word characters", {"-o", "-w", "--word-chars=ab", "b+"}, "abb cbb\n", {}, "bb\n", "", 0},
+    {"fixed strings escape the configured escape", {"-F", "--special-chars=^$%.[-]*+?(){}|", "a%.b"}, "a%.b\na.b\n",
+     {}, "a%.b\n", "", 0},
+    {"an empty pattern file matches nothing", {"-c", "-f", "none.txt"}, "a\n", {{"none.txt", ""}}, "0\n", "", 1},
+    {"a missing pattern file", {"-f", "none.txt"}, "a\n", {}, "", "regexp-grep: none.txt: No such file or directory\n",
+     2},
+    {"a pattern with a line feed is two", {"-c", "a\nb"}, "a\nb\nc\n", {}, "2\n", "", 0},
+
+    // Directories, in the order of their names.
+    {"directory order", {"-n", "x", "d", "top.txt"}, "",
+     {{"d/b/2.txt", "x\n"}, {"d/a.txt", "x\n"}, {"d/b/1.txt", "x\n"}, {"d/c.txt", "y\n"}, {"top.txt", "x\n"}},
+     "d/a.txt:1:x\nd/b/1.txt:1:x\nd/b/2.txt:1:x\ntop.txt:1:x\n", "", 0},
+    {"directory with a slash", {"-l", "x", "d/"}, "", {{"d/a.txt", "x\n"}}, "d/a.txt\n", "", 0},
+    {"count over a directory", {"-c", "x", "d"}, "", {{"d/a.txt", "x\n"}}, "d/a.txt:1\n", "", 0},
+    {"quiet over a directory", {"-q", "x", "d"}, "", {{"d/a.txt", "no\n"}, {"d/b.txt", "x\n"}}, "", "", 0},
+
     // Replacement.
-    {"replace", {"-r", "<\\1>", "(a+)b"}, "xaaab\nbb\n", {}, "<aaa>\n", "", 0},
+    {"replace", {"-r", "<\\1>", "(a+)b"}, "xaaab\nbb\n", {}, "x<aaa>\n", "", 0},
+    {"replace every match", {"-r", "<\\1>", "(a+)b"}, "abaabxab\n", {}, "<a><aa>x<a>\n", "", 0},
+    {"replace, only the replacements", {"-o", "-n", "-r", "<\\1>", "(a+)b"}, "abaabx\n", {}, "1:<a>\n1:<aa>\n", "", 0},
     {"replace, long form with groups", {"--replace", "\\2 <\\1>", "^(\\w+@\\w+) +(.*)$"},
      "ann@host Ann Lee\nnot an address\n", {}, "Ann Lee <ann@host>\n", "", 0},
-    {"replace keeps CRLF and prefixes", {"-n", "-r=\\1=", "(b)"}, "abc\r\nxyz\r\n", {}, "1:=b=\r\n", "", 0},
+    {"replace keeps CRLF and prefixes", {"-n", "-r=\\1=", "(b)"}, "abc\r\nxyz\r\n", {}, "1:a=b=c\r\n", "", 0},
     {"replace restores invalid bytes", {"-r", "[\\1]", "(.)b"}, "\xff" "b\n", {}, "[\xff]\n", "", 0},
-    {"replace uses the first pattern that matches", {"-r", "\\1", "-e", "(x)", "-e", "(a)"}, "abc\nxa\n", {},
-     "a\nx\n", "", 0},
+    {"replace uses the first pattern that matches", {"-r", "<\\1>", "-e", "(x)", "-e", "(a)"}, "abc\nxa\n", {},
+     "<a>bc\n<x>a\n", "", 0},
+    {"replace colored", {"--color=always", "-r", "<\\1>", "(a+)b"}, "xab\n", {}, "x\33[01;31m\33[K<a>\33[m\33[K\n", "",
+     0},
     {"replace counted", {"-c", "-r", "\\1", "(a)"}, "a\nb\na\n", {}, "2\n", "", 0},
 
     // Configuration.
@@ -103,30 +135,31 @@ const Case kCases[] = {
      "Node: 02,  Next: 00,  Min. Target Length: 0,  Type: CEolNode\n",
      "", 0},
 
-    // Pattern errors, with a caret under the character where compiling stopped.
-    {"unclosed group", {"ab(c"}, "", {}, "", "regexp-grep: bad pattern: Missing ')'\n  ab(c\n    ^\n", 2},
+    // Pattern errors, with a caret under the place where the library stopped reading (none when it
+    // names no place, as for a pattern too large).
+    {"unclosed group", {"ab(c"}, "", {}, "", "regexp-grep: bad pattern: Missing ')'\n  ab(c\n      ^\n", 2},
     {"superfluous parenthesis", {"ab)c"}, "", {}, "",
      "regexp-grep: bad pattern: superfluous parenthesis in regular expression\n  ab)c\n    ^\n", 2},
     {"quantifier after a quantifier", {"a**"}, "", {}, "",
-     "regexp-grep: bad pattern: Unexpected character: '*' found (missing escape?)\n  a**\n    ^\n", 2},
+     "regexp-grep: bad pattern: Unexpected character: '*' found (missing escape?)\n  a**\n     ^\n", 2},
     {"caret counts characters and keeps tabs", {"é\tx{2,1}"}, "", {}, "",
-     "regexp-grep: bad pattern: invalid upper limit\n  é\tx{2,1}\n   \t     ^\n", 2},
+     "regexp-grep: bad pattern: invalid upper limit\n  é\tx{2,1}\n   \t      ^\n", 2},
     {"caret counts a surrogate pair once", {"\U0001F600("}, "", {}, "",
-     "regexp-grep: bad pattern: Missing ')'\n  \U0001F600(\n   ^\n", 2},
+     "regexp-grep: bad pattern: Missing ')'\n  \U0001F600(\n    ^\n", 2},
     {"error in the second pattern", {"-e", "a", "-e", "[b"}, "", {}, "",
-     "regexp-grep: bad pattern: no end of set (']') character\n  [b\n  ^\n", 2},
+     "regexp-grep: bad pattern: no end of set (']') character\n  [b\n    ^\n", 2},
     {"too large", {"(a{65535}){7}"}, "a\n", {}, "",
      "regexp-grep: bad pattern: Cannot REALLOC() enough memory! (the pattern is too large for the library's "
-     "limits)\n  (a{65535}){7}\n              ^\n",
+     "limits)\n  (a{65535}){7}\n",
      2},
     {"largest bound", {"^a{65535}$"}, std::string(65535, 'a') + "\n", {}, std::string(65535, 'a') + "\n", "", 0},
-    {"empty pattern", {""}, "a\n", {}, "", "regexp-grep: bad pattern: empty regular expression\n  \n", 2},
+    {"empty pattern", {""}, "a\n", {}, "", "regexp-grep: bad pattern: empty regular expression\n  \n  ^\n", 2},
     {"error while dumping prints no dump", {"--dump", "(a"}, "", {}, "",
-     "regexp-grep: bad pattern: Missing ')'\n  (a\n  ^\n", 2},
+     "regexp-grep: bad pattern: Missing ')'\n  (a\n    ^\n", 2},
 
     // Command-line errors.
     {"no pattern", {}, "", {}, "", std::string("regexp-grep: no pattern given\n") + kUsage, 2},
-    {"unknown option", {"-z", "a"}, "", {}, "", std::string("regexp-grep: unknown option '-z'\n") + kUsage, 2},
+    {"unknown option", {"-Q", "a"}, "", {}, "", std::string("regexp-grep: unknown option '-Q'\n") + kUsage, 2},
     {"unknown long option", {"--zz", "a"}, "", {}, "", std::string("regexp-grep: unknown option '--zz'\n") + kUsage,
      2},
     {"value missing", {"a", "-e"}, "", {}, "", std::string("regexp-grep: option '-e' needs a value\n") + kUsage, 2},
@@ -149,12 +182,7 @@ TEST_P(ToolTest, PrintsExactlyWhatIsExpected) {
     EXPECT_EQ(run.status, c.status);
 }
 
-std::string CaseName(const ::testing::TestParamInfo<Case> &info) {
-    std::string name;
-    for (const char *p = info.param.name; *p; ++p)
-        name.push_back((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') || (*p >= '0' && *p <= '9') ? *p : '_');
-    return name;
-}
+std::string CaseName(const ::testing::TestParamInfo<Case> &info) { return TestName(info.param.name); }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ToolTest, ::testing::ValuesIn(kCases), CaseName);
 
@@ -170,13 +198,65 @@ TEST(ToolLongLines, PrintsLongLinesWhole) {
     EXPECT_EQ(run.out, "1\n");
 }
 
+// A pipe whose writer stays open: -q, -l and -m answer from what has
+// arrived; --line-buffered writes each line at once.
+TEST(ToolStreaming, AnswersBeforeTheWriterEnds) {
+    const std::vector<std::string> answering[] = {{"-q", "ERROR"}, {"-l", "ERROR"}, {"-m", "1", "ERROR"}};
+    for (const std::vector<std::string> &args : answering) {
+        PipeRun run = RunToolOnOpenPipe(args, "ok\nan ERROR here\nmore\n", 30, "");
+        EXPECT_TRUE(run.exitedWhileOpen) << args[0];
+        EXPECT_EQ(run.status, 0) << args[0];
+    }
+    PipeRun run = RunToolOnOpenPipe({"--line-buffered", "-n", "ERROR"}, "ok\nan ERROR here\n", 30, "2:an ERROR here\n");
+    EXPECT_EQ(run.outWhileOpen, "2:an ERROR here\n");
+    EXPECT_EQ(run.status, 0);
+}
+
+// Files searched in parallel come out in the same order as by one thread.
+TEST(ToolThreads, SeveralThreadsPrintWhatOnePrints) {
+    Files tree;
+    for (int i = 0; i < 40; ++i) {
+        std::string lines;
+        for (int j = 0; j < 200; ++j) lines += "line " + std::to_string(j) + (j % 7 == i % 7 ? " hit\n" : "\n");
+        tree["t/" + std::to_string(i % 5) + "/f" + std::to_string(i) + ".txt"] = lines;
+    }
+    ToolRun one = RunTool({"-j", "1", "-n", "-C", "1", "hit", "t"}, "", tree);
+    ToolRun many = RunTool({"-j", "8", "-n", "-C", "1", "hit", "t"}, "", tree);
+    EXPECT_EQ(one.status, 0);
+    EXPECT_GT(one.out.size(), 10000u);
+    EXPECT_EQ(many.out, one.out);
+    EXPECT_EQ(many.status, one.status);
+}
+
 TEST(ToolHelp, ExplainsEveryOption) {
     ToolRun run = RunTool({"--help"});
     EXPECT_EQ(run.status, 0);
-    for (const char *option : {"-e,", "-i,", "-x,", "-v,", "-r,", "-c,", "-n,", "-H,", "-h,", "-q,", "-s,", "--dump",
+    for (const char *option : {"-e,", "-f,", "-F,", "-i,", "-w,", "-x,", "-v,", "-r,", "-o,", "-c,", "-l,", "-L,", "-m,",
+                               "-n,", "-b,", "-H,", "-h,", "-A,", "-B,", "-C,", "--color", "-z,", "-q,", "-s,",
+                               "--line-buffered", "-a,", "-I ", "--binary-files", "--include", "--exclude",
+                               "--exclude-dir", "-j,", "--dump",
                                "--special-chars", "--word-chars", "--digit-chars", "--lower-chars", "--upper-chars",
                                "Exit status", "Examples"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
 
 }  // namespace
+
+// The manual page made from the manual names every option, in roff.
+TEST(ToolManPage, ListsEveryOption) {
+    std::ifstream in(REGEXP_GREP_MAN_PAGE);
+    std::ostringstream page;
+    page << in.rdbuf();
+    EXPECT_EQ(page.str().rfind(".TH \"REGEXP-GREP\" \"1\"", 0), 0u);
+    for (const char *option : {"-e PATTERN", "-f FILE", "-F", "-i", "-w", "-x", "-v", "-r TEMPLATE", "-o", "-c", "-l",
+                               "-L", "-m NUM", "-n", "-b", "-H", "-h", "-A NUM", "-B NUM", "-C NUM", "--color[=WHEN]",
+                               "-z", "-q", "-s", "--line-buffered", "--dump", "-a", "-I", "--binary-files=TYPE",
+                               "--include=GLOB", "--exclude=GLOB", "--exclude-dir=GLOB", "-j NUM",
+                               "--special-chars=LIST", "--word-chars=CHARS"}) {
+        std::string roff = "\\fB";
+        for (const char *c = option; *c; ++c) roff += *c == '-' ? std::string("\\-") : std::string(1, *c);
+        EXPECT_NE(page.str().find(roff + "\\fR"), std::string::npos) << option;
+    }
+    for (const char *section : {".SH \"OPTIONS\"", ".SH \"EXIT STATUS\"", ".SH \"DIFFERENCES FROM GREP\""})
+        EXPECT_NE(page.str().find(section), std::string::npos) << section;
+}

@@ -1,24 +1,61 @@
 // LineReader: the unread bytes are kept at [m_begin, m_end) of one buffer;
 // a line that runs past the buffer's end is moved to the front, and the
-// buffer doubles when one line fills it.
+// buffer grows when one line fills it. Every block read is scanned once for
+// NUL, which tells a binary file.
 #include "line_reader.hpp"
 
+#include <cerrno>
 #include <cstring>
+
+#if defined(_WIN32)
+#include <io.h>
+#define read _read
+#else
+#include <unistd.h>
+#endif
 
 namespace grep {
 
 namespace {
-constexpr std::size_t kBlockSize = 1 << 20;
+constexpr std::size_t kBlockSize = 1 << 18;
 }
 
-bool LineReader::Next(std::string_view &line, bool &hasLineFeed) {
-    std::size_t searched = m_begin;  // bytes before this hold no line feed
+void LineReader::Open(int fd, char terminator, bool splitAtNul) {
+    m_fd = fd;
+    m_terminator = terminator;
+    m_splitAtNul = splitAtNul;
+    m_begin = m_end = 0;
+    m_consumed = 0;
+    m_eof = m_readOnce = m_sawNul = m_firstBlockHadNul = false;
+    m_error = 0;
+    m_nextFeed = kUnknown;
+}
+
+const char *LineReader::FindEnd(const char *from, const char *to) {
+    if (!(m_splitAtNul && m_terminator != '\0' && m_sawNul))
+        return static_cast<const char *>(std::memchr(from, m_terminator, to - from));
+    // A binary file: many NULs between rare line feeds, so the next line feed
+    // is remembered rather than searched for again after each NUL.
+    const char *data = m_buffer.data();
+    if (m_nextFeed == kUnknown || data + m_nextFeed < from || m_nextFeedLimit < static_cast<std::size_t>(to - data)) {
+        const void *feed = std::memchr(from, m_terminator, to - from);
+        m_nextFeed = feed ? static_cast<std::size_t>(static_cast<const char *>(feed) - data) : kNone;
+        m_nextFeedLimit = static_cast<std::size_t>(to - data);
+    }
+    const char *limit = m_nextFeed == kNone ? to : data + m_nextFeed;
+    if (const void *nul = std::memchr(from, '\0', limit - from)) return static_cast<const char *>(nul);
+    return m_nextFeed == kNone ? nullptr : limit;
+}
+
+bool LineReader::Next(Line &line) {
+    std::size_t searched = m_begin;  // bytes before this hold no line end
     for (;;) {
         const char *data = m_buffer.data();
-        if (const void *feed = std::memchr(data + searched, '\n', m_end - searched)) {
-            std::size_t at = static_cast<const char *>(feed) - data;
-            line = std::string_view(data + m_begin, at - m_begin);
-            hasLineFeed = true;
+        if (const char *end = m_end > searched ? FindEnd(data + searched, data + m_end) : nullptr) {
+            std::size_t at = end - data;
+            line.bytes = std::string_view(data + m_begin, at - m_begin);
+            line.terminated = true;
+            line.offset = m_consumed + m_begin;
             m_begin = at + 1;
             return true;
         }
@@ -26,8 +63,9 @@ bool LineReader::Next(std::string_view &line, bool &hasLineFeed) {
         std::size_t before = m_begin;
         if (!Fill()) {
             if (m_begin == m_end) return false;
-            line = std::string_view(m_buffer.data() + m_begin, m_end - m_begin);
-            hasLineFeed = false;
+            line.bytes = std::string_view(m_buffer.data() + m_begin, m_end - m_begin);
+            line.terminated = false;
+            line.offset = m_consumed + m_begin;
             m_begin = m_end;
             return true;
         }
@@ -35,18 +73,49 @@ bool LineReader::Next(std::string_view &line, bool &hasLineFeed) {
     }
 }
 
+std::string_view LineReader::Pending() const {
+    const char *data = m_buffer.data() + m_begin;
+    std::size_t size = m_end - m_begin;
+    const void *last = memrchr(data, m_terminator, size);
+    if (m_splitAtNul && m_sawNul && m_terminator != '\0') {
+        const void *nul = memrchr(data, '\0', size);
+        if (!last || (nul && nul > last)) last = nul;
+    }
+    return std::string_view(data, last ? static_cast<const char *>(last) + 1 - data : 0);
+}
+
+bool LineReader::Peek() {
+    if (m_readOnce) return m_end > m_begin;
+    return Fill();
+}
+
 bool LineReader::Fill() {
     if (m_eof) return false;
+    m_nextFeed = kUnknown;  // the bytes move
     if (m_begin > 0) {
         std::memmove(m_buffer.data(), m_buffer.data() + m_begin, m_end - m_begin);
         m_end -= m_begin;
+        m_consumed += m_begin;
         m_begin = 0;
     }
     if (m_buffer.size() - m_end < kBlockSize / 2) m_buffer.resize(m_buffer.size() * 2 + kBlockSize);
-    std::size_t got = std::fread(m_buffer.data() + m_end, 1, m_buffer.size() - m_end, m_stream);
-    m_end += got;
-    if (got == 0) m_eof = true;
-    return got > 0;
+    long got;
+    do {
+        got = read(m_fd, m_buffer.data() + m_end, static_cast<unsigned>(m_buffer.size() - m_end));
+    } while (got < 0 && errno == EINTR);
+    if (got <= 0) {
+        m_eof = true;
+        if (got < 0) m_error = errno;
+        m_readOnce = true;
+        return false;
+    }
+    if (!m_sawNul && std::memchr(m_buffer.data() + m_end, '\0', static_cast<std::size_t>(got))) {
+        m_sawNul = true;
+        m_firstBlockHadNul = !m_readOnce;
+    }
+    m_readOnce = true;
+    m_end += static_cast<std::size_t>(got);
+    return true;
 }
 
 }  // namespace grep

@@ -1,8 +1,12 @@
-// Parsing of regexp-grep's command line: one table of options, each with its
-// short and long name and what it sets; the operands are the pattern (unless
-// -e gave patterns) and the files.
+// Parsing of regexp-grep's command line: one table of switches and one of
+// options with a value, each with its short and long name and what it sets;
+// the operands are the pattern (unless -e or -f gave patterns) and the files.
 #include "options.hpp"
 
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string_view>
 #include <utility>
@@ -14,6 +18,7 @@ const char kHelpText[] =
        regexp-grep [OPTION]... -e PATTERN... [FILE]...
 Search each FILE (standard input when there is none, or for '-') for lines
 that match PATTERN, a regular expression of the regexp library, and print them.
+A directory is searched recursively, its files in parallel.
 Files are read as UTF-8; bytes that are not valid UTF-8 are kept as they are.
 A line is matched without its line feed and without the carriage return of a
 CRLF ending; lines are printed exactly as they were read.
@@ -21,27 +26,50 @@ CRLF ending; lines are printed exactly as they were read.
 Matching:
   -e, --regexp=PATTERN      use PATTERN; may be given several times, a line
                             is selected when any of them matches
+  -f, --file=FILE           take the patterns from FILE, one a line
+  -F, --fixed-strings       the patterns are plain strings, not expressions
+  -E, --extended-regexp     accepted for grep's sake; the syntax is the library's
   -i, --ignore-case         ignore case (Unicode, Basic Multilingual Plane)
+  -w, --word-regexp         a match must be a whole word
   -x, --line-regexp         the pattern must match the whole line (Exact Match)
   -v, --invert-match        select the lines that do not match
-  -r, --replace=TEMPLATE    print TEMPLATE for each selected line instead of the
-                            line: \1 to \9 stand for the groups of the match
-                            (like sed -n 's/PATTERN/TEMPLATE/p' on the matched
-                            part); cannot be combined with -v
+  -r, --replace=TEMPLATE    print each selected line with every match replaced
+                            by TEMPLATE: \1 to \9 stand for the groups of the
+                            match; with -o only the replacements; not with -v
 
 Output:
+  -o, --only-matching       print each match alone on a line
   -c, --count               print only the number of selected lines per file
+  -l, --files-with-matches  print only the names of files with a selected line
+  -L, --files-without-match print only the names of files without one
+  -m, --max-count=NUM       stop after NUM selected lines
   -n, --line-number         prefix each line with its line number
+  -b, --byte-offset         prefix each line with its byte offset
   -H, --with-filename       prefix each line with the file name
   -h, --no-filename         never prefix the file name (the default for one file)
+  -A, --after-context=NUM   print NUM lines after each selected line
+  -B, --before-context=NUM  print NUM lines before each selected line
+  -C, --context=NUM         print NUM lines before and after
+      --color[=WHEN]        colour the matches: never, always or auto
+  -z, --null-data           records end with NUL, not with a line feed
   -q, --quiet, --silent     print nothing; exit 0 at the first selected line
   -s, --no-messages         no messages about missing or unreadable files
+      --line-buffered       write each line at once
       --dump                print the automaton of each pattern and exit
+
+Files:
+  -a, --text                search binary files as text
+  -I                        skip binary files (--binary-files=without-match)
+      --binary-files=TYPE   binary, text or without-match
+      --include=GLOB        search only files whose name matches GLOB
+      --exclude=GLOB        skip files that match GLOB
+      --exclude-dir=GLOB    skip directories that match GLOB
+  -j, --threads=NUM         search NUM files at once (default: the cores)
 
 Pattern syntax (the library's configuration, set before compiling):
       --special-chars=LIST  the 15 special characters, by role, in the order
                             ^ $ \ . [ - ] * + ? ( ) { } |
-      --word-chars=CHARS    the members of \w (and \W)
+      --word-chars=CHARS    the members of \w (and \W, and the words of -w)
       --digit-chars=CHARS   the members of \d (and \D)
       --lower-chars=CHARS   the members of \l (and \L)
       --upper-chars=CHARS   the members of \u (and \U)
@@ -56,8 +84,9 @@ gives 0 even after an error.
 Examples:
   regexp-grep -n 'TODO|FIXME' src/main.c
   regexp-grep -i -c 'straße' letters.txt
+  regexp-grep -o -w '\d+' --include='*.log' logs/
   regexp-grep -r '\2 <\1>' '^([^ ]+@[^ ]+) +(.*)$' addresses.txt
-  printf 'xaaab\n' | regexp-grep -r '<\1>' '(a+)b'           # prints <aaa>
+  printf 'xaaab\n' | regexp-grep -r '<\1>' '(a+)b'           # prints x<aaa>
   regexp-grep --special-chars='^$%.[-]*+?(){}|' 'a%.b' notes.txt  # % escapes
 )";
 
@@ -76,6 +105,7 @@ struct ValueOption {
     char shortName;
     const char *longName;
     ValueSetter set;
+    const char *implied = nullptr;  // the value of a long form given without '=' (its value is optional)
 };
 
 Setter Enable(bool Options::*flag) {
@@ -86,23 +116,119 @@ ValueSetter Store(std::optional<std::string> Options::*value) {
     return [value](Options &o, std::string v) { o.*value = std::move(v); };
 }
 
+ValueSetter Append(std::vector<std::string> Options::*list) {
+    return [list](Options &o, std::string v) { (o.*list).push_back(std::move(v)); };
+}
+
+// Adds the lines of text as patterns (a final line feed ends the last one).
+void AddPatterns(Options &o, std::string_view text) {
+    o.patternsGiven = true;
+    for (;;) {
+        std::size_t feed = text.find('\n');
+        o.patterns.emplace_back(text.substr(0, feed));
+        if (feed == std::string_view::npos) return;
+        text.remove_prefix(feed + 1);
+        if (text.empty()) return;
+    }
+}
+
+void AddPatternFile(Options &o, const std::string &name) {
+    std::FILE *file = name == "-" ? stdin : std::fopen(name.c_str(), "rb");
+    if (!file) throw PatternFileError(name + ": " + std::strerror(errno));
+    std::string text;
+    char block[1 << 16];
+    std::size_t got;
+    while ((got = std::fread(block, 1, sizeof block, file)) > 0) text.append(block, got);
+    bool failed = std::ferror(file) != 0;
+    if (file != stdin) std::fclose(file);
+    if (failed) throw PatternFileError(name + ": " + std::strerror(errno ? errno : EIO));
+    o.patternsGiven = true;
+    if (!text.empty()) AddPatterns(o, text);
+}
+
+// A non-negative number, as the value of `option`.
+std::uint64_t Number(const std::string &value, const char *what) {
+    std::uint64_t n = 0;
+    bool valid = !value.empty();
+    for (char c : value) {
+        if (c < '0' || c > '9' || n > (UINT64_MAX - 9) / 10) {
+            valid = false;
+            break;
+        }
+        n = n * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (!valid) throw UsageError(value + ": invalid " + what + " argument");
+    return n;
+}
+
+ValueSetter StoreNumber(std::optional<std::uint64_t> Options::*field, const char *what) {
+    return [field, what](Options &o, std::string v) { o.*field = Number(v, what); };
+}
+
+// One of the names, as the value of `option`; the index of the name.
+template <std::size_t N>
+std::size_t Choice(const std::string &value, const char *option, const char *const (&names)[N]) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (value == names[i]) return i;
+    throw UsageError("invalid argument '" + value + "' for '--" + option + "'");
+}
+
+void SetColor(Options &o, const std::string &v) {
+    const char *const names[] = {"never", "always", "auto", "no", "yes", "tty", "none", "force", "if-tty"};
+    const Color colors[] = {Color::Never, Color::Always, Color::Auto, Color::Never, Color::Always,
+                            Color::Auto,  Color::Never,  Color::Always, Color::Auto};
+    o.color = colors[Choice(v, "color", names)];
+}
+
+void SetBinaryFiles(Options &o, const std::string &v) {
+    const char *const names[] = {"binary", "text", "without-match"};
+    o.binaryFiles = static_cast<BinaryFiles>(Choice(v, "binary-files", names));
+}
+
 const Switch kSwitches[] = {
     {'i', "ignore-case", Enable(&Options::ignoreCase)},
     {'x', "line-regexp", Enable(&Options::exactMatch)},
+    {'w', "word-regexp", Enable(&Options::wordMatch)},
+    {'F', "fixed-strings", Enable(&Options::fixedStrings)},
+    {'E', "extended-regexp", [](Options &) {}},
     {'v', "invert-match", Enable(&Options::invert)},
     {'c', "count", Enable(&Options::count)},
+    {'o', "only-matching", Enable(&Options::onlyMatching)},
+    {'l', "files-with-matches", [](Options &o) { o.listFiles = ListFiles::Matching; }},
+    {'L', "files-without-match", [](Options &o) { o.listFiles = ListFiles::NonMatching; }},
     {'n', "line-number", Enable(&Options::lineNumbers)},
+    {'b', "byte-offset", Enable(&Options::byteOffsets)},
     {'H', "with-filename", [](Options &o) { o.fileNames = FileNames::Always; }},
     {'h', "no-filename", [](Options &o) { o.fileNames = FileNames::Never; }},
+    {'z', "null-data", Enable(&Options::nullData)},
+    {'a', "text", [](Options &o) { o.binaryFiles = BinaryFiles::Text; }},
+    {'I', nullptr, [](Options &o) { o.binaryFiles = BinaryFiles::WithoutMatch; }},
     {'q', "quiet", Enable(&Options::quiet)},
     {0, "silent", Enable(&Options::quiet)},
     {'s', "no-messages", Enable(&Options::noMessages)},
+    {0, "line-buffered", Enable(&Options::lineBuffered)},
     {0, "dump", Enable(&Options::dump)},
 };
 
 const ValueOption kValueOptions[] = {
-    {'e', "regexp", [](Options &o, std::string v) { o.patterns.push_back(std::move(v)); }},
+    {'e', "regexp", [](Options &o, std::string v) { AddPatterns(o, v); }},
+    {'f', "file", [](Options &o, std::string v) { AddPatternFile(o, v); }},
     {'r', "replace", Store(&Options::replacement)},
+    {'m', "max-count", StoreNumber(&Options::maxCount, "max count")},
+    {'A', "after-context", StoreNumber(&Options::after, "context length")},
+    {'B', "before-context", StoreNumber(&Options::before, "context length")},
+    {'C', "context", StoreNumber(&Options::context, "context length")},
+    {'j', "threads", [](Options &o, std::string v) {
+         std::uint64_t n = Number(v, "thread count");
+         if (n == 0 || n > 1024) throw UsageError(v + ": invalid thread count argument");
+         o.jobs = static_cast<unsigned>(n);
+     }},
+    {0, "color", SetColor, "auto"},
+    {0, "colour", SetColor, "auto"},
+    {0, "binary-files", SetBinaryFiles},
+    {0, "include", Append(&Options::include)},
+    {0, "exclude", Append(&Options::exclude)},
+    {0, "exclude-dir", Append(&Options::excludeDir)},
     {0, "special-chars", Store(&Options::specialChars)},
     {0, "word-chars", Store(&Options::wordChars)},
     {0, "digit-chars", Store(&Options::digitChars)},
@@ -120,7 +246,7 @@ auto FindShort(const Table &table, char name) -> decltype(&table[0]) {
 template <class Table>
 auto FindLong(const Table &table, std::string_view name) -> decltype(&table[0]) {
     for (const auto &entry : table)
-        if (name == entry.longName) return &entry;
+        if (entry.longName && name == entry.longName) return &entry;
     return nullptr;
 }
 
@@ -147,9 +273,9 @@ public:
                 ShortCluster(arg.substr(1));
             }
         }
-        if (m_options.patterns.empty()) {
+        if (!m_options.patternsGiven) {
             if (operands.empty()) throw UsageError("no pattern given");
-            m_options.patterns.push_back(operands.front());
+            AddPatterns(m_options, operands.front());
             operands.erase(operands.begin());
         }
         m_options.files = std::move(operands);
@@ -169,6 +295,8 @@ private:
         } else if (const ValueOption *v = FindLong(kValueOptions, name)) {
             if (equals != std::string_view::npos)
                 v->set(m_options, std::string(body.substr(equals + 1)));
+            else if (v->implied)
+                v->set(m_options, v->implied);
             else
                 v->set(m_options, Value("--" + std::string(name)));
         } else {

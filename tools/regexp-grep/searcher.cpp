@@ -1,0 +1,343 @@
+// Searcher: one pass over the lines. A selected line first prints the lines
+// kept for its before-context, then itself, and opens its after-context;
+// once -m's count is reached only the after-context is printed (selected
+// lines too, as context), then reading stops. With -o a context line is not
+// printed but still joins groups, so the '--' fall where grep puts them.
+// A binary file's NUL bytes end lines (as grep's do), and its first
+// selected line that would be printed ends the search with a note instead.
+#include "searcher.hpp"
+
+#include "scan.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+namespace grep {
+
+namespace {
+constexpr const char kProgram[] = "regexp-grep";
+}
+
+FileResult Searcher::Run(int fd, const std::string &name, Output &out, bool separatorFirst) {
+    m_name = &name;
+    m_out = &out;
+    m_separatorPending = separatorFirst;
+    m_printedAny = false;
+    m_lastPrinted = 0;
+    m_savedCount = 0;
+    const Options &o = m_options;
+    const bool detectBinary = o.binaryFiles != BinaryFiles::Text && !o.nullData;
+    const bool skipBinary = o.binaryFiles == BinaryFiles::WithoutMatch;
+    const bool printLines = !o.quiet && o.listFiles == ListFiles::None && !o.count;
+    const std::uint64_t after = o.AfterContext(), before = o.BeforeContext();
+    if (m_saved.size() < before) m_saved.resize(static_cast<std::size_t>(std::min<std::uint64_t>(before, 1 << 16)));
+
+    LineReader &reader = m_reader;
+    reader.Open(fd, o.nullData ? '\0' : '\n', detectBinary);
+    FileResult result;
+    bool binaryMatched = false;
+    // -I: a binary file is searched no further than its first block, and matches nothing.
+    bool skipped = detectBinary && skipBinary && reader.Peek() && reader.FirstBlockHadNul();
+    Line line;
+    std::uint64_t number = 0, selected = 0, afterLeft = 0;
+    bool trailing = false;  // -m's count is reached: only after-context follows
+    // Printing a match needs the line's own decoding, which maps its units to bytes.
+    const bool lineDecoded = m_style.colors || o.onlyMatching || m_style.templ;
+    m_blockValid = false;
+    while (!skipped) {
+        if (!m_blockValid) OpenBlock(reader, detectBinary && reader.SawNul());
+        bool binaryBlock = m_blockSecondEnd != m_blockFirstEnd;
+        bool blockSearch = binaryBlock ? m_style.binaryBlockSearch : m_style.textBlockSearch;
+        if (m_blockValid && blockSearch && afterLeft == 0 && !trailing)
+            SkipToCandidate(reader, number, printLines ? before : 0);
+        if (!reader.Next(line)) break;
+        bool inBlock = m_blockValid;
+        std::size_t lineUnit = m_blockUnit, lineUnitEnd = 0;
+        if (inBlock) {  // the line's units, and the block's unit kept at the reader's position
+            std::size_t feed = FindUnit(m_block, m_blockUnit, m_blockFirstEnd, m_blockSecondEnd);
+            lineUnitEnd = feed == std::u16string_view::npos ? m_block.size() : feed;
+            m_blockUnit = feed == std::u16string_view::npos ? m_block.size() : feed + 1;
+            m_blockValid = reader.Position() < m_blockEnd;
+        }
+        ++number;
+        if (detectBinary && skipBinary && reader.SawNul()) break;
+        bool crlf = !o.nullData && line.terminated && !line.bytes.empty() && line.bytes.back() == '\r';
+        std::string_view visible = crlf ? line.bytes.substr(0, line.bytes.size() - 1) : line.bytes;
+        if (trailing) {
+            if (afterLeft == 0) break;
+            PrintContext(visible, crlf, number, line.offset, m_decoder);
+            --afterLeft;
+            continue;
+        }
+        std::u16string_view text = inBlock && !lineDecoded
+                                       ? m_block.substr(lineUnit, lineUnitEnd - lineUnit - (crlf ? 1 : 0))
+                                       : m_decoder.Decode(visible);
+        if (m_matcher.Matches(text) == o.invert) {
+            if (!printLines) continue;
+            if (afterLeft > 0) {
+                PrintLine(false, visible, crlf, number, line.offset, m_decoder, text);
+                --afterLeft;
+            } else if (before > 0) {
+                Remember(visible, crlf, number, line.offset);
+            }
+            continue;
+        }
+        ++selected;
+        result.selected = true;
+        if (o.quiet || o.listFiles != ListFiles::None) break;
+        if (printLines) {
+            if (detectBinary && reader.SawNul()) {
+                binaryMatched = true;
+                break;
+            }
+            PrintRemembered();
+            PrintLine(true, visible, crlf, number, line.offset, m_decoder, text);
+            result.printed = true;
+            afterLeft = after;
+        }
+        if (o.maxCount && selected >= *o.maxCount) {
+            if (!printLines || afterLeft == 0) break;
+            trailing = true;
+        }
+    }
+    if (reader.Error() != 0) {
+        result.failed = true;
+        if (!o.noMessages) out.Message(std::string(kProgram) + ": " + name + ": " + std::strerror(reader.Error()) + "\n");
+    }
+    if (o.count && !o.quiet && o.listFiles == ListFiles::None) {
+        if (m_style.showNames) {
+            Paint(m_style.colors ? m_style.colors->fileName : std::string(), name);
+            Paint(m_style.colors ? m_style.colors->separator : std::string(), ":");
+        }
+        out.Text().append(std::to_string(selected)).push_back('\n');
+        out.EndLine();
+    }
+    if (!o.quiet && ((o.listFiles == ListFiles::Matching && result.selected) ||
+                     (o.listFiles == ListFiles::NonMatching && !result.selected))) {
+        Paint(m_style.colors ? m_style.colors->fileName : std::string(), name);
+        out.Text().push_back('\n');
+        out.EndLine();
+        result.printed = true;
+    }
+    if (binaryMatched) out.Message(std::string(kProgram) + ": " + name + ": binary file matches\n");
+    return result;
+}
+
+void Searcher::PrintContext(std::string_view visible, bool crlf, std::uint64_t number, std::uint64_t offset,
+                            Utf8Decoder &decoder) {
+    std::u16string_view text = m_style.colors && !m_options.onlyMatching ? decoder.Decode(visible) : std::u16string_view();
+    PrintLine(false, visible, crlf, number, offset, decoder, text);
+}
+
+void Searcher::PrintLine(bool selected, std::string_view visible, bool crlf, std::uint64_t number,
+                         std::uint64_t offset, Utf8Decoder &decoder, std::u16string_view text) {
+    Separator(number);
+    m_lastPrinted = number;
+    m_printedAny = true;
+    if (m_options.onlyMatching) {
+        if (selected) PrintMatches(visible, number, offset, decoder, text);
+        return;
+    }
+    Prefix(selected ? ':' : '-', number, offset);
+    AppendLine(selected, visible, decoder, text);
+    if (crlf) m_out->Text().push_back('\r');
+    EndLine();
+}
+
+// The line, with its matches colored, or rewritten by the template when selected.
+void Searcher::AppendLine(bool selected, std::string_view visible, Utf8Decoder &decoder, std::u16string_view text) {
+    std::string &out = m_out->Text();
+    std::size_t copied = 0;  // bytes of visible written
+    auto copyUpTo = [&](std::size_t units) {
+        std::size_t at = decoder.ByteOffset(units);
+        out.append(visible.substr(copied, at - copied));
+        copied = at;
+    };
+    if (selected && m_style.templ) {
+        std::string expansion;
+        m_matcher.Replace(text, *m_style.templ, [&](std::size_t begin, std::size_t end, const std::u16string &with) {
+            copyUpTo(begin);
+            expansion.clear();
+            regexp::append_utf8(expansion, with);
+            Paint(m_style.colors ? m_style.colors->selectedMatch : std::string(), expansion);
+            copied = decoder.ByteOffset(end);
+        });
+    } else if (m_style.colors) {
+        const std::string &color = selected ? m_style.colors->selectedMatch : m_style.colors->contextMatch;
+        for (std::size_t at = 0; at <= text.size();) {
+            std::optional<regexp::Span> span = m_matcher.Find(text, at);
+            if (!span) break;
+            if (span->end == span->begin) {
+                at = span->end + 1;
+                continue;
+            }
+            copyUpTo(span->begin);
+            std::size_t end = decoder.ByteOffset(span->end);
+            Paint(color, visible.substr(copied, end - copied));
+            copied = end;
+            at = span->end;
+        }
+    }
+    out.append(visible.substr(copied));
+}
+
+// -o: each non-empty match (or its expansion with -r) on a line of its own.
+void Searcher::PrintMatches(std::string_view visible, std::uint64_t number, std::uint64_t offset,
+                            Utf8Decoder &decoder, std::u16string_view text) {
+    const std::string none;
+    const std::string &color = m_style.colors ? m_style.colors->selectedMatch : none;
+    auto print = [&](std::size_t begin, std::string_view shown) {
+        Prefix(':', number, offset + decoder.ByteOffset(begin));
+        Paint(color, shown);
+        EndLine();
+    };
+    if (m_style.templ) {
+        std::string expansion;
+        m_matcher.Replace(text, *m_style.templ, [&](std::size_t begin, std::size_t, const std::u16string &with) {
+            expansion.clear();
+            regexp::append_utf8(expansion, with);
+            print(begin, expansion);
+        });
+        return;
+    }
+    for (std::size_t at = 0; at <= text.size();) {
+        std::optional<regexp::Span> span = m_matcher.Find(text, at);
+        if (!span) break;
+        at = span->end > span->begin ? span->end : span->end + 1;
+        if (span->end == span->begin) continue;
+        std::size_t begin = decoder.ByteOffset(span->begin);
+        std::size_t end = decoder.ByteOffset(span->end);
+        print(span->begin, visible.substr(begin, end - begin));
+    }
+}
+
+void Searcher::Prefix(char separator, std::uint64_t number, std::uint64_t offset) {
+    const char sep[] = {separator, 0};
+    const Colors *colors = m_style.colors ? &*m_style.colors : nullptr;
+    const std::string none;
+    if (m_style.showNames) {
+        Paint(colors ? colors->fileName : none, *m_name);
+        Paint(colors ? colors->separator : none, sep);
+    }
+    if (m_options.lineNumbers) {
+        Paint(colors ? colors->lineNumber : none, std::to_string(number));
+        Paint(colors ? colors->separator : none, sep);
+    }
+    if (m_options.byteOffsets) {
+        Paint(colors ? colors->byteOffset : none, std::to_string(offset));
+        Paint(colors ? colors->separator : none, sep);
+    }
+}
+
+void Searcher::Paint(const std::string &color, std::string_view text) {
+    if (m_style.colors)
+        m_style.colors->Paint(m_out->Text(), color, text);
+    else
+        m_out->Text().append(text);
+}
+
+// A '--' before a line that does not follow the last one printed, when context was asked for.
+void Searcher::Separator(std::uint64_t number) {
+    const Options &o = m_options;
+    bool contextGiven = o.after || o.before || o.context;
+    bool apart = m_printedAny ? number != m_lastPrinted + 1 : m_separatorPending;
+    m_separatorPending = false;
+    if (!contextGiven || !apart) return;
+    Paint(m_style.colors ? m_style.colors->separator : std::string(), "--");
+    EndLine();
+}
+
+void Searcher::EndLine() {
+    m_out->Text().push_back(m_options.nullData ? '\0' : '\n');
+    m_out->EndLine();
+}
+
+// Passes over the lines before the next one that may match, counting them
+// and keeping the last `before` of them for the context.
+// Decodes the complete lines that the reader holds, if it holds any.
+void Searcher::OpenBlock(LineReader &reader, bool binary) {
+    std::string_view pending = reader.Pending();
+    if (pending.empty()) return;
+    m_blockBytes = pending;
+    m_block = m_blockDecoder.Decode(pending);
+    m_blockStart = reader.Position();
+    m_blockEnd = m_blockStart + pending.size();
+    m_blockUnit = 0;
+    m_blockValid = true;
+    m_blockFirstEnd = m_options.nullData ? u'\0' : u'\n';
+    m_blockSecondEnd = binary ? u'\0' : m_blockFirstEnd;
+}
+
+void Searcher::SkipToCandidate(LineReader &reader, std::uint64_t &number, std::uint64_t before) {
+    constexpr std::size_t kLeastWindow = 512, kLargestWindow = 1 << 14;
+    std::uint64_t position = reader.Position();
+    std::size_t windowEnd = m_block.size();  // a line's end
+    if (m_block.size() - m_blockUnit > m_window) {
+        std::size_t feed = FindUnit(m_block, m_blockUnit + m_window, m_blockFirstEnd, m_blockSecondEnd);
+        if (feed != std::u16string_view::npos) windowEnd = feed + 1;
+    }
+    std::u16string_view window = m_block.substr(m_blockUnit, windowEnd - m_blockUnit);
+    std::optional<std::size_t> begin = m_matcher.FindStart(window);
+    std::size_t lineStart = windowEnd;
+    if (begin) {
+        std::size_t feed = FindLastUnit(window, *begin, m_blockFirstEnd, m_blockSecondEnd);
+        lineStart = m_blockUnit + (feed == std::u16string_view::npos ? 0 : feed + 1);
+        m_window = std::max(kLeastWindow, std::min(4 * *begin, kLargestWindow));
+    } else {
+        m_window = std::min(2 * m_window, kLargestWindow);
+    }
+    if (lineStart == m_blockUnit) return;
+    std::size_t bytes = m_blockDecoder.ByteOffset(lineStart) - static_cast<std::size_t>(position - m_blockStart);
+    std::string_view passed = m_blockBytes.substr(static_cast<std::size_t>(position - m_blockStart), bytes);
+    char secondEnd = static_cast<char>(m_blockSecondEnd);
+    if (before > 0) RememberLast(passed, number, position, before, secondEnd);
+    number += CountBytes(passed, '\n', secondEnd);
+    reader.Skip(bytes);
+    m_blockUnit = lineStart;
+    m_blockValid = reader.Position() < m_blockEnd;
+}
+
+// Keeps the last `before` lines of `lines` (whole lines, each ending with a
+// line feed or secondEnd; the first is line number + 1, at the stream offset
+// `offset`).
+void Searcher::RememberLast(std::string_view lines, std::uint64_t number, std::uint64_t offset,
+                            std::uint64_t before, char secondEnd) {
+    const char ends[] = {'\n', secondEnd};
+    const std::string_view endSet(ends, 2);
+    std::size_t start = lines.size(), kept = 0;
+    while (start > 0 && kept < before) {  // start: the first byte of the earliest line kept
+        std::size_t feed = start >= 2 ? lines.find_last_of(endSet, start - 2) : std::string_view::npos;
+        start = feed == std::string_view::npos ? 0 : feed + 1;
+        ++kept;
+    }
+    std::uint64_t first = number + CountBytes(lines.substr(0, start), '\n', secondEnd);
+    for (std::size_t i = 0; i < kept; ++i) {
+        std::size_t end = lines.find_first_of(endSet, start);
+        std::string_view bytes = lines.substr(start, end - start);
+        bool crlf = !bytes.empty() && bytes.back() == '\r';
+        Remember(crlf ? bytes.substr(0, bytes.size() - 1) : bytes, crlf, first + i + 1, offset + start);
+        start = end + 1;
+    }
+}
+
+void Searcher::Remember(std::string_view visible, bool crlf, std::uint64_t number, std::uint64_t offset) {
+    if (m_savedCount == m_saved.size()) {
+        std::rotate(m_saved.begin(), m_saved.begin() + 1, m_saved.end());
+        --m_savedCount;
+    }
+    Saved &saved = m_saved[m_savedCount++];
+    saved.bytes.assign(visible);
+    saved.crlf = crlf;
+    saved.number = number;
+    saved.offset = offset;
+}
+
+void Searcher::PrintRemembered() {
+    for (std::size_t i = 0; i < m_savedCount; ++i) {
+        const Saved &saved = m_saved[i];
+        PrintContext(saved.bytes, saved.crlf, saved.number, saved.offset, m_contextDecoder);
+    }
+    m_savedCount = 0;
+}
+
+}  // namespace grep

@@ -1,0 +1,135 @@
+// Utf8Decoder: the ASCII fast path tests sixteen bytes at once (SSE2, or
+// eight in a 64-bit word elsewhere) for a high bit and widens them; any other byte goes through the full decoding of one
+// sequence. A text holds at most one unit per byte, so the buffer, sized for
+// the longest line so far, never overflows.
+#include "utf8_decoder.hpp"
+
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace grep {
+
+namespace {
+
+// Decodes the sequence at p (p < end) into out; returns the bytes it took.
+std::size_t DecodeOne(const unsigned char *p, const unsigned char *end, char16_t *&out) {
+    unsigned b = p[0];
+    auto continuation = [&](std::ptrdiff_t i, unsigned lo = 0x80, unsigned hi = 0xBF) {
+        return end - p > i && p[i] >= lo && p[i] <= hi;
+    };
+    auto low6 = [&](int i) -> unsigned { return p[i] & 0x3Fu; };
+    if (b < 0x80) {
+        *out++ = static_cast<char16_t>(b);
+        return 1;
+    }
+    if (b >= 0xC2 && b <= 0xDF && continuation(1)) {
+        *out++ = static_cast<char16_t>((b & 0x1Fu) << 6 | low6(1));
+        return 2;
+    }
+    if (b >= 0xE0 && b <= 0xEF && continuation(1, b == 0xE0 ? 0xA0 : 0x80, b == 0xED ? 0x9F : 0xBF) &&
+        continuation(2)) {
+        *out++ = static_cast<char16_t>((b & 0x0Fu) << 12 | low6(1) << 6 | low6(2));
+        return 3;
+    }
+    if (b >= 0xF0 && b <= 0xF4 && continuation(1, b == 0xF0 ? 0x90 : 0x80, b == 0xF4 ? 0x8F : 0xBF) &&
+        continuation(2) && continuation(3)) {
+        char32_t cp = (b & 0x07u) << 18 | low6(1) << 12 | low6(2) << 6 | low6(3);
+        *out++ = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+        *out++ = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        return 4;
+    }
+    *out++ = static_cast<char16_t>(0xDC00 | b);  // an invalid byte, 0x80 to 0xFF
+    return 1;
+}
+
+// The bytes that the unit at text[i] came from (a pair's high half counts all four).
+std::size_t BytesOf(const char16_t *text, std::size_t i) {
+    char16_t c = text[i];
+    if (c < 0x80) return 1;
+    if (c < 0x800) return 2;
+    if (c >= 0xD800 && c <= 0xDBFF) return 4;  // decoding makes a high half only as a pair's first
+    if (c >= 0xDC00 && c <= 0xDFFF) return i > 0 && text[i - 1] >= 0xD800 && text[i - 1] <= 0xDBFF ? 0 : 1;
+    return 3;
+}
+
+// Whether each of the eight units at text came from one byte: ASCII, or an
+// invalid byte (U+DC80 to U+DCFF, which is not the low half of a pair when
+// no high half stands before it: the caller checks the unit before text).
+bool OneBytePerUnit(const char16_t *text) {
+#if defined(__SSE2__)
+    __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text));
+    __m128i high = _mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xFF80)));
+    __m128i single = _mm_or_si128(_mm_cmpeq_epi16(high, _mm_setzero_si128()),
+                                  _mm_cmpeq_epi16(high, _mm_set1_epi16(static_cast<short>(0xDC80))));
+    return _mm_movemask_epi8(single) == 0xFFFF;
+#else
+    for (int i = 0; i < 8; ++i)
+        if ((text[i] & 0xFF80) != 0 && (text[i] & 0xFF80) != 0xDC80) return false;
+    return true;
+#endif
+}
+
+}  // namespace
+
+std::u16string_view Utf8Decoder::Decode(std::string_view bytes) {
+    if (bytes.size() > m_capacity) {
+        m_capacity = bytes.size() + bytes.size() / 2 + 64;
+        m_units.reset(new char16_t[m_capacity]);
+    }
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *end = p + bytes.size();
+    char16_t *out = m_units.get();
+    bool oneBytePerUnit = true;
+    while (p < end) {
+#if defined(__SSE2__)
+        while (end - p >= 16) {
+            __m128i bytes16 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            if (_mm_movemask_epi8(bytes16) != 0) break;
+            const __m128i zero = _mm_setzero_si128();
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(bytes16, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(bytes16, zero));
+            p += 16;
+            out += 16;
+        }
+#endif
+        while (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            if (word & 0x8080808080808080ull) break;
+            for (int i = 0; i < 8; ++i) out[i] = p[i];
+            p += 8;
+            out += 8;
+        }
+        while (p < end && *p < 0x80) *out++ = *p++;
+        if (p == end) break;
+        std::size_t took = DecodeOne(p, end, out);
+        oneBytePerUnit &= took == 1;
+        p += took;
+    }
+    m_size = static_cast<std::size_t>(out - m_units.get());
+    m_oneBytePerUnit = oneBytePerUnit;
+    m_cursorUnits = m_cursorBytes = 0;
+    return std::u16string_view(m_units.get(), m_size);
+}
+
+std::size_t Utf8Decoder::ByteOffset(std::size_t units) {
+    if (m_oneBytePerUnit) return units;
+    if (units < m_cursorUnits) m_cursorUnits = m_cursorBytes = 0;
+    const char16_t *text = m_units.get();
+    while (m_cursorUnits < units) {
+        bool afterHighHalf = m_cursorUnits > 0 && text[m_cursorUnits - 1] >= 0xD800 && text[m_cursorUnits - 1] <= 0xDBFF;
+        if (units - m_cursorUnits >= 8 && !afterHighHalf && OneBytePerUnit(text + m_cursorUnits)) {
+            m_cursorUnits += 8;
+            m_cursorBytes += 8;
+        } else {
+            m_cursorBytes += BytesOf(text, m_cursorUnits++);
+        }
+    }
+    return m_cursorBytes;
+}
+
+}  // namespace grep
