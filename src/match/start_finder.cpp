@@ -121,17 +121,26 @@ void CStartFinder::Plan(const CProgram &program, const CFoldedProgram *folded, G
     // The search ends at the line feed: it stops there too.
     builder.Add(u'\n');
     uint32_t members = 0;
-    char16_t chars[2] = {0, 0};
+    char16_t chars[kFewChars] = {};
     builder.ForEachMember([&](char16_t c) {
-        if (c != u'\n' && members < 2)
+        if (c != u'\n' && members < kFewChars)
             chars[members] = c;
         if (c != u'\n')
             ++members;
     });
     if (members == 1 || members == 2)
         return FindLiteral(0, chars[0], chars[members - 1], chars[0], chars[members - 1]);
+    if (members <= kFewChars)
+        return FindFewChars(chars, members);
     CharSet set = builder.Emit(pool);
     FindFirstChars(set, pool.Data());
+}
+
+void CStartFinder::FindFewChars(const char16_t *chars, uint32_t count) {
+    m_kind = FEW_CHARS;
+    // Unused places repeat the first member, so that every place is compared.
+    for (uint32_t i = 0; i < kFewChars; ++i)
+        m_few[i] = chars[i < count ? i : 0];
 }
 
 void CStartFinder::FindFirstChars(const CharSet &set, const CharRange *ranges) {
@@ -153,6 +162,7 @@ void CStartFinder::FindLiteral(size_t lastOffset, char16_t first, char16_t first
 bool CStartFinder::MayBegin(char16_t c) const {
     switch (m_kind) {
     case FIRST_CHARS: return m_set.Contains(c, m_ranges);
+    case FEW_CHARS: return c == m_few[0] || c == m_few[1] || c == m_few[2] || c == m_few[3] || c == u'\n';
     case FIRST_CHAR:
     case LITERAL: return c == m_first || c == m_firstOther || c == u'\n';
     default: return true;
@@ -162,6 +172,7 @@ bool CStartFinder::MayBegin(char16_t c) const {
 size_t CStartFinder::Next(const char16_t *text, size_t length, size_t from) const {
     switch (m_kind) {
     case FIRST_CHARS: return NextInSet(text, length, from);
+    case FEW_CHARS: return NextOfFew(text, length, from);
     case FIRST_CHAR:
     case LITERAL: return NextLiteral(text, length, from);
     default: return from;
@@ -171,6 +182,30 @@ size_t CStartFinder::Next(const char16_t *text, size_t length, size_t from) cons
 size_t CStartFinder::NextInSet(const char16_t *text, size_t length, size_t from) const {
     size_t p = from;
     while (p < length && !m_set.Contains(text[p], m_ranges))
+        ++p;
+    return p;
+}
+
+size_t CStartFinder::NextOfFew(const char16_t *text, size_t length, size_t from) const {
+    size_t p = from;
+#if defined(__SSE2__)
+    const __m128i few[kFewChars] = {
+        _mm_set1_epi16(static_cast<short>(m_few[0])), _mm_set1_epi16(static_cast<short>(m_few[1])),
+        _mm_set1_epi16(static_cast<short>(m_few[2])), _mm_set1_epi16(static_cast<short>(m_few[3]))};
+    const __m128i lineFeed = _mm_set1_epi16(u'\n');
+    auto hitsAt = [&](size_t at) {
+        __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at));
+        return _mm_or_si128(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(here, few[0]), _mm_cmpeq_epi16(here, few[1])),
+                                         _mm_or_si128(_mm_cmpeq_epi16(here, few[2]), _mm_cmpeq_epi16(here, few[3]))),
+                            _mm_cmpeq_epi16(here, lineFeed));
+    };
+    while (p + 8 <= length) {
+        if (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hitsAt(p))))
+            return p + (static_cast<unsigned>(__builtin_ctz(mask)) >> 1);
+        p += 8;
+    }
+#endif
+    while (p < length && !MayBegin(text[p]))
         ++p;
     return p;
 }

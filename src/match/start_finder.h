@@ -1,7 +1,8 @@
 // Where an attempt of an unanchored search may begin. Built once per handle
 // from the program: a literal that every match begins with (searched for by
 // its first and last character, eight positions a step with SSE2), a single
-// first character, or the set of first characters, gathered by one walk
+// first character, up to four first characters (compared eight positions a
+// step), or the set of first characters, gathered by one walk
 // over the instructions that consume nothing from the entry on (exact
 // comparisons: the finder serves runs without Ignore Case). Next gives the first
 // position from a given one on whose character can begin a match, or where
@@ -21,10 +22,12 @@
 
 class CStartFinder {
 public:
-    enum Kind : uint8_t { EVERY_POSITION, FIRST_CHARS, FIRST_CHAR, LITERAL };
+    enum Kind : uint8_t { EVERY_POSITION, FIRST_CHARS, FEW_CHARS, FIRST_CHAR, LITERAL };
 
     // Longest literal kept: enough to skip most false candidates.
     static constexpr size_t kMaxLiteral = 32;
+    // Most first characters compared one by one rather than through a set.
+    static constexpr uint32_t kFewChars = 4;
 
     // Chooses how the program's attempts are found: the literal or the
     // character that every match begins with, else the set of first
@@ -48,10 +51,13 @@ public:
 
 private:
     void FindFirstChars(const CharSet &set, const CharRange *ranges);
+    // chars holds count (3 to kFewChars) distinct characters.
+    void FindFewChars(const char16_t *chars, uint32_t count);
     // A candidate holds first or firstOther and, lastOffset further on,
     // last or lastOther; lastOffset 0 makes a single first character.
     void FindLiteral(size_t lastOffset, char16_t first, char16_t firstOther, char16_t last, char16_t lastOther);
     size_t NextInSet(const char16_t *text, size_t length, size_t from) const;
+    size_t NextOfFew(const char16_t *text, size_t length, size_t from) const;
     size_t NextLiteral(const char16_t *text, size_t length, size_t from) const;
 
     Kind m_kind = EVERY_POSITION;
@@ -60,6 +66,7 @@ private:
     char16_t m_last = 0;             // the last character, or either of two
     char16_t m_lastOther = 0;
     size_t m_lastOffset = 0;         // its offset in the literal
+    char16_t m_few[kFewChars] = {};  // FEW_CHARS: the characters
     CharSet m_set = {};
     const CharRange *m_ranges = nullptr;
 };

@@ -39,14 +39,17 @@ TEST_F(Shortcuts, TheLengthIsRightAtEveryAlignment) {
     }
 }
 
-// The literal search tests blocks of positions at once: the literal, a
-// near miss and a line feed in front are found at every place and length
-// around the block sizes, by the DFA (no groups) and the backtracker, and
-// under Ignore Case in another case.
+// The literal search, and the search for a few first characters, test
+// blocks of positions at once: the literal, a near miss and a line feed in
+// front are found at every place and length around the block sizes, by the
+// DFA (no groups) and the backtracker, and under Ignore Case in another
+// case.
 TEST_F(Shortcuts, TheLiteralSearchFindsEveryPlace) {
     host::PatternPtr plain(RE_NewPattern(W(u"Holmes").c_str()));
     host::PatternPtr grouped(RE_NewPattern(W(u"(Holmes)").c_str()));
-    ASSERT_TRUE(plain && grouped);
+    host::PatternPtr few(RE_NewPattern(W(u"Holmes|Wat|Les").c_str()));
+    host::PatternPtr fewGrouped(RE_NewPattern(W(u"(Holmes|Wat|Les)").c_str()));
+    ASSERT_TRUE(plain && grouped && few && fewGrouped);
     for (size_t length = 6; length <= 70; ++length) {
         for (size_t at = 0; at + 6 <= length; ++at) {
             const bool ignoreCase = (length + at) % 2 == 1;
@@ -58,7 +61,7 @@ TEST_F(Shortcuts, TheLiteralSearchFindsEveryPlace) {
             std::u16string behindLineFeed = text;
             if (at > 0)
                 behindLineFeed[at - 1] = u'\n';
-            for (RE_PATTERN *pattern : {plain.get(), grouped.get()}) {
+            for (RE_PATTERN *pattern : {plain.get(), grouped.get(), few.get(), fewGrouped.get()}) {
                 EXPECT_EQ(RE_Match(pattern, W(text).c_str()), REE_MATCH) << length << " " << at;
                 EXPECT_EQ(RE_Match(pattern, W(nearMiss).c_str()), REE_NOMATCH) << length << " " << at;
                 EXPECT_EQ(RE_Match(pattern, W(behindLineFeed).c_str()), at > 0 ? REE_NOMATCH : REE_MATCH)
