@@ -25,6 +25,7 @@
 #ifndef REGEXP_HPP
 #define REGEXP_HPP
 
+#include <atomic>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
@@ -40,6 +41,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -291,15 +293,51 @@ inline const RE_WCHAR *terminated(std::string_view utf8) {
 }
 
 /*
+ * Lets pattern calls run together and a set-up call run alone, as the
+ * library requires. A pattern call counts itself in `running` unless a
+ * set-up call has raised `setup`, and then waits for it to end; a set-up
+ * call (one at a time, under `setupMutex`) raises `setup` and waits for the
+ * running calls to end. Each side writes its own flag before it reads the
+ * other's (sequentially consistent), so at least one of them sees the other.
+ * A pattern call costs two atomic operations, far less than a shared mutex.
+ * The lock_shared/lock pairs serve std::shared_lock and std::unique_lock.
+ */
+class CallGate {
+public:
+    void lock_shared() {
+        for (;;) {
+            m_running.fetch_add(1);
+            if (!m_setup.load()) return;
+            m_running.fetch_sub(1);
+            std::lock_guard<std::mutex> wait(m_setupMutex);  // until the set-up call ends
+        }
+    }
+    void unlock_shared() noexcept { m_running.fetch_sub(1); }
+    void lock() {
+        m_setupMutex.lock();
+        m_setup.store(true);
+        while (m_running.load() != 0) std::this_thread::yield();
+    }
+    void unlock() noexcept {
+        m_setup.store(false);
+        m_setupMutex.unlock();
+    }
+
+private:
+    std::atomic<long> m_running{0};
+    std::atomic<bool> m_setup{false};
+    std::mutex m_setupMutex;
+};
+
+/*
  * The library as the sessions of the process share it: which allocator and
  * whether a dump callback it was opened with, and how many sessions hold it.
- * `mutex` guards these and orders opening and closing; `calls` is held shared
- * by every call and exclusively by the set-up calls, which the library runs
- * only while no other call does.
+ * `mutex` guards these and orders opening and closing; every call passes
+ * `calls`, pattern calls together, set-up calls alone.
  */
 struct SharedLibrary {
     std::mutex mutex;
-    std::shared_mutex calls;
+    CallGate calls;
     std::size_t sessions = 0;
     void *(RE_CALL *malloc)(std::size_t size) = nullptr;
     void (RE_CALL *free)(void *block) = nullptr;
@@ -346,12 +384,12 @@ public:
     /* Runs one library call on a pattern (see call()). */
     template <class Work>
     auto run(Work &&work) -> decltype(work()) {
-        return call<std::shared_lock<std::shared_mutex>>(std::forward<Work>(work));
+        return call<std::shared_lock<CallGate>>(std::forward<Work>(work));
     }
     /* Runs one set-up call, once no other call runs. */
     template <class Work>
     auto run_setup(Work &&work) -> decltype(work()) {
-        return call<std::unique_lock<std::shared_mutex>>(std::forward<Work>(work));
+        return call<std::unique_lock<CallGate>>(std::forward<Work>(work));
     }
 
     /* True when a sink threw during the running call. */
