@@ -125,37 +125,47 @@ private:
  * decoding produces, are written in the three-byte form of their code point.
  */
 
-inline void append_utf16(std::u16string &out, std::string_view utf8) {
-    const auto *p = reinterpret_cast<const unsigned char *>(utf8.data());
-    const auto *end = p + utf8.size();
+/* Decodes the character whose UTF-8 form begins at p (p < end) into out,
+ * which moves past the one unit or the surrogate pair written (room for
+ * two); returns the bytes taken. */
+inline std::size_t decode_utf8_char(const unsigned char *p, const unsigned char *end, char16_t *&out) noexcept {
     auto continuation = [&](std::ptrdiff_t i, unsigned lo = 0x80, unsigned hi = 0xBF) {
         return end - p > i && p[i] >= lo && p[i] <= hi;
     };
     auto low6 = [&](int i) -> unsigned { return p[i] & 0x3Fu; };
+    unsigned b = p[0];
+    if (b < 0x80) {
+        *out++ = static_cast<char16_t>(b);
+        return 1;
+    }
+    if (b >= 0xC2 && b <= 0xDF && continuation(1)) {
+        *out++ = static_cast<char16_t>((b & 0x1Fu) << 6 | low6(1));
+        return 2;
+    }
+    if (b >= 0xE0 && b <= 0xEF && continuation(1, b == 0xE0 ? 0xA0 : 0x80, b == 0xED ? 0x9F : 0xBF) &&
+        continuation(2)) {
+        *out++ = static_cast<char16_t>((b & 0x0Fu) << 12 | low6(1) << 6 | low6(2));
+        return 3;
+    }
+    if (b >= 0xF0 && b <= 0xF4 && continuation(1, b == 0xF0 ? 0x90 : 0x80, b == 0xF4 ? 0x8F : 0xBF) &&
+        continuation(2) && continuation(3)) {
+        char32_t cp = (b & 0x07u) << 18 | low6(1) << 12 | low6(2) << 6 | low6(3);
+        *out++ = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+        *out++ = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        return 4;
+    }
+    *out++ = static_cast<char16_t>(0xDC00 | b);  // an invalid byte, 0x80 to 0xFF
+    return 1;
+}
+
+inline void append_utf16(std::u16string &out, std::string_view utf8) {
+    const auto *p = reinterpret_cast<const unsigned char *>(utf8.data());
+    const auto *end = p + utf8.size();
     while (p < end) {
-        unsigned b = *p;
-        if (b < 0x80) {
-            out.push_back(static_cast<char16_t>(b));
-            ++p;
-        } else if (b >= 0xC2 && b <= 0xDF && continuation(1)) {
-            out.push_back(static_cast<char16_t>((b & 0x1Fu) << 6 | low6(1)));
-            p += 2;
-        } else if (b >= 0xE0 && b <= 0xEF &&
-                   continuation(1, b == 0xE0 ? 0xA0 : 0x80, b == 0xED ? 0x9F : 0xBF) &&
-                   continuation(2)) {
-            out.push_back(static_cast<char16_t>((b & 0x0Fu) << 12 | low6(1) << 6 | low6(2)));
-            p += 3;
-        } else if (b >= 0xF0 && b <= 0xF4 &&
-                   continuation(1, b == 0xF0 ? 0x90 : 0x80, b == 0xF4 ? 0x8F : 0xBF) &&
-                   continuation(2) && continuation(3)) {
-            char32_t cp = (b & 0x07u) << 18 | low6(1) << 12 | low6(2) << 6 | low6(3);
-            out.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
-            p += 4;
-        } else {
-            out.push_back(static_cast<char16_t>(0xDC00 | b));  // an invalid byte, 0x80 to 0xFF
-            ++p;
-        }
+        char16_t units[2];
+        char16_t *written = units;
+        p += decode_utf8_char(p, end, written);
+        out.append(units, static_cast<std::size_t>(written - units));
     }
 }
 

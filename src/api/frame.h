@@ -22,6 +22,14 @@ Result FailureResult(tagREE_RETCODE code) {
         return code;
 }
 
+// Refuses a call before its frame (a pre-check): the code becomes the last
+// error, nothing is logged; the result is the code, or null.
+template <typename Result>
+Result Refuse(tagREE_RETCODE code) {
+    ThisThread().lastError = code;
+    return FailureResult<Result>(code);
+}
+
 // trace is "Function RE_Xxx entered"; work is the guarded part after
 // CheckCallbacks and returns the export's normal result.
 // An exception from the host's free, which the allocator records instead
@@ -33,20 +41,21 @@ template <typename Work>
 auto RunFramed(const char *trace, Work &&work) -> decltype(work()) {
     using Result = decltype(work());
     LogMessage(RE_LOG_TRACE, REE_OK, trace);
-    LastError() = REE_OK;
-    ResetHostFreeFailure();
+    ThreadState &thread = ThisThread();
+    thread.lastError = REE_OK;
+    thread.hostFreeFailed = false;
     try {
         CheckCallbacks();
         Result result = work();
-        if (!HostFreeFailed())
+        if (!thread.hostFreeFailed)
             return result;
-        LastError() = REE_INTERNAL;
+        thread.lastError = REE_INTERNAL;
         return FailureResult<Result>(REE_INTERNAL);
     } catch (tagREE_RETCODE code) {
-        LastError() = HostFreeFailed() ? REE_INTERNAL : code;
-        return FailureResult<Result>(LastError());
+        thread.lastError = thread.hostFreeFailed ? REE_INTERNAL : code;
+        return FailureResult<Result>(thread.lastError);
     } catch (...) {
-        LastError() = REE_INTERNAL;
+        thread.lastError = REE_INTERNAL;
         return FailureResult<Result>(REE_INTERNAL);
     }
 }

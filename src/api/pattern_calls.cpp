@@ -50,10 +50,8 @@ extern "C" {
 
 RE_API RE_PATTERN *RE_CALL RE_NewPattern(const RE_WCHAR *pattern) {
     ErrorOffset() = REX_UNSET;
-    if (!pattern) {
-        LastError() = REE_NULLARG;
-        return nullptr;
-    }
+    if (!pattern)
+        return Refuse<RE_PATTERN *>(REE_NULLARG);
     return RunFramed("Function RE_NewPattern entered", [&] { return CompileNewPattern(AsChar16(pattern)); });
 }
 
@@ -66,18 +64,14 @@ RE_API REE_RETCODE RE_CALL RE_DeletePattern(RE_PATTERN *pattern) {
 
 RE_API REE_RETCODE RE_CALL RE_Match(RE_PATTERN *pattern, const RE_WCHAR *text) {
     // Rejected before the handle's results are touched.
-    if (!pattern || !text) {
-        LastError() = REE_NULLARG;
-        return REE_NULLARG;
-    }
+    if (!pattern || !text)
+        return Refuse<REE_RETCODE>(REE_NULLARG);
     return RunFramed("Function RE_Match entered", [&] { return AsPattern(pattern)->Match(AsChar16(text)); });
 }
 
 RE_API RE_WCHAR *RE_CALL RE_Replace(RE_PATTERN *pattern, const RE_WCHAR *templ) {
-    if (!pattern || !templ) {
-        LastError() = REE_NULLARG;
-        return nullptr;
-    }
+    if (!pattern || !templ)
+        return Refuse<RE_WCHAR *>(REE_NULLARG);
     return RunFramed("Function RE_Replace entered", [&]() -> RE_WCHAR * {
         const CAutomaton *automaton = &AsPattern(pattern)->m_automaton;
         if (!automaton->m_matched) {
@@ -98,15 +92,10 @@ RE_API REE_RETCODE RE_CALL RE_FreeReplacement(RE_WCHAR *replacement) {
 RE_API REE_RETCODE RE_CALL REX_Match(RE_PATTERN *pattern, const RE_WCHAR *text, size_t length, size_t start,
                                      uint32_t flags) {
     // Rejected before the handle's results are touched.
-    REE_RETCODE refused = REE_OK;
     if (!pattern || (!text && length != 0))
-        refused = REE_NULLARG;
-    else if (start > length || (flags & ~(REX_IGNORECASE | REX_PASTLINEFEEDS)) != 0)
-        refused = REE_BADPARAM;
-    if (refused != REE_OK) {
-        LastError() = refused;
-        return refused;
-    }
+        return Refuse<REE_RETCODE>(REE_NULLARG);
+    if (start > length || (flags & ~(REX_IGNORECASE | REX_PASTLINEFEEDS)) != 0)
+        return Refuse<REE_RETCODE>(REE_BADPARAM);
     return RunFramed("Function REX_Match entered", [&] {
         const bool ignoreCase = ((options & RE_OPT_IGNORECASE) | (flags & REX_IGNORECASE)) != 0;
         const MatchRequest request = {text ? AsChar16(text) : u"", length, start, ignoreCase,
@@ -120,11 +109,10 @@ RE_API int RE_CALL REX_GroupCount(const RE_PATTERN *pattern) {
 }
 
 RE_API REE_RETCODE RE_CALL REX_GetSpans(RE_PATTERN *pattern, REX_SPAN *spans, int count) {
-    REE_RETCODE refused = !pattern || (!spans && count > 0) ? REE_NULLARG : count < 0 ? REE_BADPARAM : REE_OK;
-    if (refused != REE_OK) {
-        LastError() = refused;
-        return refused;
-    }
+    if (!pattern || (!spans && count > 0))
+        return Refuse<REE_RETCODE>(REE_NULLARG);
+    if (count < 0)
+        return Refuse<REE_RETCODE>(REE_BADPARAM);
     return RunFramed("Function REX_GetSpans entered", [&] {
         tagREE_RETCODE result = AsPattern(pattern)->Spans(spans, count);
         if (result != REE_OK)

@@ -18,18 +18,7 @@ struct BlockHeader {
 };
 static_assert(sizeof(BlockHeader) == 8, "the block header is 8 bytes");
 
-// Per thread, as the calls that record it run on several threads at once.
-thread_local bool hostFreeFailed = false;
-
 }  // namespace
-
-bool HostFreeFailed() {
-    return hostFreeFailed;
-}
-
-void ResetHostFreeFailure() {
-    hostFreeFailed = false;
-}
 
 void *MemRealloc(void *block, size_t size) {
     RE_CHECK(callbacks.malloc != 0);
@@ -53,7 +42,7 @@ void *MemRealloc(void *block, size_t size) {
     try {
         callbacks.free(p1);
     } catch (...) {
-        hostFreeFailed = true;
+        ThisThread().hostFreeFailed = true;
     }
     return nullptr;
 }
@@ -68,7 +57,7 @@ void MemFree(void *block) noexcept {
     try {
         MemRealloc(block, 0);
     } catch (...) {
-        hostFreeFailed = true;
+        ThisThread().hostFreeFailed = true;
     }
 }
 

@@ -12,6 +12,8 @@
 #include <new>
 #include <utility>
 
+#include "util/library_state.h"
+
 // Allocates (block null, size > 0) or releases (block set, size 0). An
 // exception from the host's free is not let through: releasing goes on
 // (often inside a destructor, where a second exception would end the
@@ -21,8 +23,12 @@ void *MemRealloc(void *block, size_t size);
 // Whether a release failed since the record was last reset: the host's free
 // threw, or MemFree met a block that is not one of ours. The export frames
 // reset it on entry and turn it into REE_INTERNAL.
-bool HostFreeFailed();
-void ResetHostFreeFailure();
+inline bool HostFreeFailed() {
+    return ThisThread().hostFreeFailed;
+}
+inline void ResetHostFreeFailure() {
+    ThisThread().hostFreeFailed = false;
+}
 
 // Allocates size bytes (0 counts as 1); never returns null.
 void *MemAlloc(size_t size);

@@ -19,23 +19,13 @@
 #include <thread>
 #endif
 
+#include "host_callbacks.h"
 #include "regexp.h"
 
 namespace {
 
-using RString = std::basic_string<RE_WCHAR>;
-
-RString Wide(const char *ascii) {
-    RString out;
-    for (; *ascii; ++ascii) out.push_back(static_cast<RE_WCHAR>(static_cast<unsigned char>(*ascii)));
-    return out;
-}
-
-std::string Narrow(const RE_WCHAR *text) {
-    std::string out;
-    for (; *text; ++text) out.push_back(static_cast<char>(*text));
-    return out;
-}
+using host::RString;
+using host::WFromBytes;
 
 // ---- The host's callbacks, safe to call from any thread ----
 
@@ -80,7 +70,7 @@ const char *const kTexts[] = {
 // answers.
 std::string Work(const char *source) {
     std::string out;
-    RE_PATTERN *pattern = RE_NewPattern(Wide(source).c_str());
+    RE_PATTERN *pattern = RE_NewPattern(WFromBytes(source).c_str());
     out += "compile " + std::to_string(RE_GetLastError()) + " at " +
            std::to_string(static_cast<long long>(REX_GetErrorOffset())) + "\n";
     if (!pattern) {
@@ -88,7 +78,7 @@ std::string Work(const char *source) {
         return out;
     }
     for (const char *text : kTexts) {
-        RString wide = Wide(text);
+        RString wide = WFromBytes(text);
         for (uint32_t flags : {0u, uint32_t(REX_IGNORECASE)}) {
             REE_RETCODE code = flags ? REX_Match(pattern, wide.data(), wide.size(), 0, flags)
                                      : RE_Match(pattern, wide.c_str());
@@ -99,8 +89,8 @@ std::string Work(const char *source) {
                 for (const REX_SPAN &span : spans)
                     out += " " + std::to_string(static_cast<long long>(span.begin)) + "," +
                            std::to_string(static_cast<long long>(span.end));
-                RE_WCHAR *replaced = RE_Replace(pattern, Wide("<\\1|\\2>").c_str());
-                out += " " + (replaced ? Narrow(replaced) : std::string("null"));
+                RE_WCHAR *replaced = RE_Replace(pattern, WFromBytes("<\\1|\\2>").c_str());
+                out += " " + (replaced ? host::Utf8(replaced) : std::string("null"));
                 RE_FreeReplacement(replaced);
             }
             out += "\n";

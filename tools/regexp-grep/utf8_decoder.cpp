@@ -1,7 +1,8 @@
 // Utf8Decoder: the ASCII fast path tests sixteen bytes at once (SSE2, or
-// eight in a 64-bit word elsewhere) for a high bit and widens them; any other byte goes through the full decoding of one
-// sequence. A text holds at most one unit per byte, so the buffer, sized for
-// the longest line so far, never overflows.
+// eight in a 64-bit word elsewhere) for a high bit and widens them; any
+// other byte goes through regexp::decode_utf8_char. A text holds at most
+// one unit per byte, so the buffer, sized for the longest line so far, never
+// overflows.
 #include "utf8_decoder.hpp"
 
 #include <cstdint>
@@ -11,40 +12,11 @@
 #include <emmintrin.h>
 #endif
 
+#include "regexp.hpp"
+
 namespace grep {
 
 namespace {
-
-// Decodes the sequence at p (p < end) into out; returns the bytes it took.
-std::size_t DecodeOne(const unsigned char *p, const unsigned char *end, char16_t *&out) {
-    unsigned b = p[0];
-    auto continuation = [&](std::ptrdiff_t i, unsigned lo = 0x80, unsigned hi = 0xBF) {
-        return end - p > i && p[i] >= lo && p[i] <= hi;
-    };
-    auto low6 = [&](int i) -> unsigned { return p[i] & 0x3Fu; };
-    if (b < 0x80) {
-        *out++ = static_cast<char16_t>(b);
-        return 1;
-    }
-    if (b >= 0xC2 && b <= 0xDF && continuation(1)) {
-        *out++ = static_cast<char16_t>((b & 0x1Fu) << 6 | low6(1));
-        return 2;
-    }
-    if (b >= 0xE0 && b <= 0xEF && continuation(1, b == 0xE0 ? 0xA0 : 0x80, b == 0xED ? 0x9F : 0xBF) &&
-        continuation(2)) {
-        *out++ = static_cast<char16_t>((b & 0x0Fu) << 12 | low6(1) << 6 | low6(2));
-        return 3;
-    }
-    if (b >= 0xF0 && b <= 0xF4 && continuation(1, b == 0xF0 ? 0x90 : 0x80, b == 0xF4 ? 0x8F : 0xBF) &&
-        continuation(2) && continuation(3)) {
-        char32_t cp = (b & 0x07u) << 18 | low6(1) << 12 | low6(2) << 6 | low6(3);
-        *out++ = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
-        *out++ = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
-        return 4;
-    }
-    *out++ = static_cast<char16_t>(0xDC00 | b);  // an invalid byte, 0x80 to 0xFF
-    return 1;
-}
 
 // The bytes that the unit at text[i] came from (a pair's high half counts all four).
 std::size_t BytesOf(const char16_t *text, std::size_t i) {
@@ -106,7 +78,7 @@ std::u16string_view Utf8Decoder::Decode(std::string_view bytes) {
         }
         while (p < end && *p < 0x80) *out++ = *p++;
         if (p == end) break;
-        std::size_t took = DecodeOne(p, end, out);
+        std::size_t took = regexp::decode_utf8_char(p, end, out);
         oneBytePerUnit &= took == 1;
         p += took;
     }
