@@ -53,7 +53,7 @@ void RunInOrder(const ListAll &list, unsigned threads, const SearchInput &search
             try {
                 result = search(worker, slot.input, out);
             } catch (const std::exception &error) {  // a library failure while matching, or no memory
-                out.Message(std::string("regexp-grep: ") + error.what() + "\n");
+                out.Message(error.what());
                 result.failed = true;
             }
             lock.lock();

@@ -37,10 +37,8 @@
 namespace grep {
 namespace {
 
-constexpr const char kProgram[] = "regexp-grep";
 constexpr const char kStandardInputName[] = "(standard input)";
 constexpr const char16_t kDefaultSpecialChars[] = u"^$\\.[-]*+?(){}|";
-constexpr const char16_t kDefaultWordChars[] = u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_";
 constexpr std::size_t kEscapeRole = 2, kAlternationRole = 14;  // places in the special-character list
 
 void Write(std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }
@@ -182,14 +180,14 @@ FileResult SearchInput(Searcher &searcher, const Input &input, const Options &op
     FileResult failed;
     failed.failed = true;
     if (!input.problem.empty()) {
-        if (!options.noMessages) out.Message(std::string(kProgram) + ": " + input.path + ": " + input.problem + "\n");
+        if (!options.noMessages) out.Message(input.path + ": " + input.problem);
         return failed;
     }
     if (input.path == "-") return searcher.Run(0, kStandardInputName, out, separatorFirst);
     int fd = open(input.path.c_str(), O_RDONLY);
     if (fd < 0) {
         if (!options.noMessages)
-            out.Message(std::string(kProgram) + ": " + input.path + ": " + std::strerror(errno) + "\n");
+            out.Message(input.path + ": " + std::strerror(errno));
         return failed;
     }
     FileResult result = searcher.Run(fd, input.path, out, separatorFirst);
@@ -253,7 +251,7 @@ int Main(int argc, char **argv) {
         style.binaryBlockSearch && plan.texts.size() == 1 && BeginsWithLiteral(plan.texts[0], special);
     std::optional<std::u16string> wordChars;
     if (options.wordMatch && !options.exactMatch)
-        wordChars = options.wordChars ? regexp::to_utf16(*options.wordChars) : kDefaultWordChars;
+        wordChars = options.wordChars ? regexp::to_utf16(*options.wordChars) : RE_DEFAULT_WORDCHARS;
     const unsigned flags = options.nullData ? regexp::past_line_feeds : 0u;
     if (options.files.empty() && isatty(0))
         Complain("reading standard input from the terminal (end it with Ctrl-D); give files or directories to search");
@@ -326,11 +324,10 @@ int main(int argc, char **argv) {
     try {
         status = grep::Main(argc, argv);
     } catch (const std::exception &error) {  // a library failure while matching, or no memory
-        std::fflush(stdout);
-        std::fprintf(stderr, "regexp-grep: %s\n", error.what());
+        grep::Complain(error.what());
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "regexp-grep: write error: %s\n", std::strerror(errno));
+        std::fprintf(stderr, "%s: write error: %s\n", grep::kProgram, std::strerror(errno));
         return 2;
     }
     return status;

@@ -56,13 +56,14 @@ void Output::EndLine() {
 }
 
 void Output::Message(const std::string &text) {
+    const std::string line = std::string(kProgram) + ": " + text + "\n";
     if (!m_direct) {
-        m_err.append(text);
+        m_err.append(line);
         return;
     }
     WriteOut();
     std::fflush(stdout);
-    std::fputs(text.c_str(), stderr);
+    std::fputs(line.c_str(), stderr);
 }
 
 void Output::Finish() {

@@ -12,6 +12,9 @@
 
 namespace grep {
 
+// The name that begins every message.
+inline constexpr char kProgram[] = "regexp-grep";
+
 struct Colors {
     std::string selectedMatch = "01;31", contextMatch = "01;31", fileName = "35", lineNumber = "32",
                 byteOffset = "32", separator = "36";
@@ -31,7 +34,7 @@ public:
 
     std::string &Text() { return m_out; }  // append the output here, then call EndLine
     void EndLine();                        // one line is complete
-    void Message(const std::string &text);  // a message to standard error, after the output so far
+    void Message(const std::string &text);  // "regexp-grep: TEXT" to standard error, after the output so far
     void Finish();                         // direct: writes what is left
 
     // Held output: what the file wrote to each stream.

@@ -14,10 +14,6 @@
 
 namespace grep {
 
-namespace {
-constexpr const char kProgram[] = "regexp-grep";
-}
-
 FileResult Searcher::Run(int fd, const std::string &name, Output &out, bool separatorFirst) {
     m_name = &name;
     m_out = &out;
@@ -102,7 +98,7 @@ FileResult Searcher::Run(int fd, const std::string &name, Output &out, bool sepa
     }
     if (reader.Error() != 0) {
         result.failed = true;
-        if (!o.noMessages) out.Message(std::string(kProgram) + ": " + name + ": " + std::strerror(reader.Error()) + "\n");
+        if (!o.noMessages) out.Message(name + ": " + std::strerror(reader.Error()));
     }
     if (o.count && !o.quiet && o.listFiles == ListFiles::None) {
         if (m_style.showNames) {
@@ -119,7 +115,7 @@ FileResult Searcher::Run(int fd, const std::string &name, Output &out, bool sepa
         out.EndLine();
         result.printed = true;
     }
-    if (binaryMatched) out.Message(std::string(kProgram) + ": " + name + ": binary file matches\n");
+    if (binaryMatched) out.Message(name + ": binary file matches");
     return result;
 }
 
