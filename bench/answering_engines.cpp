@@ -1,35 +1,37 @@
 // Prints which of this library's engines answered the searches of each
 // workload, one line "name<TAB>summary" per workload that searches, for
-// report.py, each workload under its own Ignore Case. It reads the test-only
-// LastEngineOfThread(), so it links the internal static library, which exists in builds
-// with tests on Linux. A search that no engine ran is answered by the DFA (a
-// match without groups) or by a screen (the required-character check or the
-// DFA found no match).
+// report.py, each workload under its own Ignore Case. It reads the engine
+// that answered from the handle's results, so it links the internal static
+// library, which exists in builds with tests on Linux.
 #include <algorithm>
 #include <cstdio>
 #include <map>
 #include <stdexcept>
 #include <vector>
 
-#include "match/run_cache.h"
+#include "match/pattern.h"
 #include "regexp.h"
 #include "regexp_host.h"
 #include "workloads.h"
 
 namespace {
 
-std::string Answerer(REE_RETCODE rc) {
-    switch (LastEngineOfThread()) {
+// The DFA's no counts as a screen, as the page says.
+std::string Answerer(RE_PATTERN* handle, REE_RETCODE rc) {
+    switch (reinterpret_cast<const CPattern*>(handle)->m_result.m_answeredBy) {
     case Engine::BITSET:
         return "bitset backtracker";
     case Engine::SPARSE:
         return "sparse backtracker";
     case Engine::BREADTH_FIRST:
         return "breadth-first matcher";
+    case Engine::DFA:
+        return rc == REE_MATCH ? "DFA" : "screen";
+    case Engine::SCREEN:
     case Engine::AUTOMATIC:
         break;
     }
-    return rc == REE_MATCH ? "DFA" : "screen";
+    return "screen";
 }
 
 // "bitset backtracker", or "DFA 71%, screen 29%" when several answered.
@@ -57,8 +59,8 @@ int main() {
         if (!handle) throw std::runtime_error("RE_NewPattern failed for " + w.pattern);
         std::map<std::string, std::size_t> counts;
         for (const Text& text : *w.texts) {
-            LastEngineOfThread() = Engine::AUTOMATIC;
-            ++counts[Answerer(RE_Match(handle, text.utf16.c_str()))];
+            const REE_RETCODE rc = RE_Match(handle, text.utf16.c_str());
+            ++counts[Answerer(handle, rc)];
         }
         RE_DeletePattern(handle);
         std::printf("%s\t%s\n", w.name.c_str(), Summary(counts, w.texts->size()).c_str());

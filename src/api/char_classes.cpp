@@ -1,5 +1,6 @@
-// The special-character list, the class strings and the five setters
-// RE_SetSpecialChars, RE_Set{Word,Digit,Lowercase,Uppercase}Chars.
+// The five setters of the syntax, RE_SetSpecialChars and
+// RE_Set{Word,Digit,Lowercase,Uppercase}Chars, and the restoring of the
+// default classes at RE_Close.
 // Tested in tests/frame, and through later patterns in tests/compile.
 #include "api/char_classes.h"
 
@@ -8,52 +9,23 @@
 #include "util/memory.h"
 #include "util/wstr.h"
 
-char16_t specialchars[SC_COUNT + 1] = u"^$\\.[-]*+?(){}|";
-
 namespace {
-
-const char16_t defaultWord[] = u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_";
-const char16_t defaultDigit[] = u"0123456789";
-const char16_t defaultLower[] = u"abcdefghijklmnopqrstuvwxyz";
-const char16_t defaultUpper[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-
-}  // namespace
-
-const char16_t *wordchars = defaultWord;
-const char16_t *digitchars = defaultDigit;
-const char16_t *lowerchars = defaultLower;
-const char16_t *upperchars = defaultUpper;
-
-namespace {
-
-// One configurable class: its current string and its built-in default.
-struct CharClass {
-    const char16_t *&current;
-    const char16_t *const builtin;
-};
-
-// In the order in which RE_Close restores them.
-CharClass wordClass = {wordchars, defaultWord};
-CharClass digitClass = {digitchars, defaultDigit};
-CharClass lowerClass = {lowerchars, defaultLower};
-CharClass upperClass = {upperchars, defaultUpper};
 
 // Makes replacement the class string, then releases the old one unless it is
-// the built-in default. The class lets go of the old string first, so that a
-// host free that throws leaves no class pointing at a released block.
-void Replace(CharClass &cls, const char16_t *replacement) {
-    const char16_t *old = cls.current;
-    cls.current = replacement;
-    if (old != cls.builtin)
-        MemFree(const_cast<char16_t *>(old));
+// the built-in default.
+void Replace(ClassString &cls, const char16_t *replacement) {
+    ReplaceHeld(cls.current, replacement, [&cls](const char16_t *old) {
+        if (old != cls.builtin)
+            MemFree(const_cast<char16_t *>(old));
+    });
 }
 
-void Restore(CharClass &cls) {
+void Restore(ClassString &cls) {
     Replace(cls, cls.builtin);
 }
 
 // The copy is made before the old string goes, so a failed copy keeps it.
-tagREE_RETCODE Install(CharClass &cls, const char16_t *chars) {
+tagREE_RETCODE Install(ClassString &cls, const char16_t *chars) {
     Replace(cls, MemStrDup(chars));
     return REE_OK;
 }
@@ -68,10 +40,10 @@ REE_RETCODE SetClass(const char *trace, const RE_WCHAR *chars, Work work) {
 }  // namespace
 
 void RestoreDefaultClasses() {
-    Restore(wordClass);
-    Restore(digitClass);
-    Restore(lowerClass);
-    Restore(upperClass);
+    Restore(wordchars);
+    Restore(digitchars);
+    Restore(lowerchars);
+    Restore(upperchars);
 }
 
 extern "C" {
@@ -87,22 +59,22 @@ RE_API REE_RETCODE RE_CALL RE_SetSpecialChars(const RE_WCHAR *chars) {
 
 RE_API REE_RETCODE RE_CALL RE_SetWordChars(const RE_WCHAR *chars) {
     return SetClass("Function RE_SetWordChars entered", chars,
-                    [](const char16_t *s) { return Install(wordClass, s); });
+                    [](const char16_t *s) { return Install(wordchars, s); });
 }
 
 RE_API REE_RETCODE RE_CALL RE_SetDigitChars(const RE_WCHAR *chars) {
     return SetClass("Function RE_SetDigitChars entered", chars,
-                    [](const char16_t *s) { return Install(digitClass, s); });
+                    [](const char16_t *s) { return Install(digitchars, s); });
 }
 
 RE_API REE_RETCODE RE_CALL RE_SetLowercaseChars(const RE_WCHAR *chars) {
     return SetClass("Function RE_SetLowercaseChars entered", chars,
-                    [](const char16_t *s) { return Install(lowerClass, s); });
+                    [](const char16_t *s) { return Install(lowerchars, s); });
 }
 
 RE_API REE_RETCODE RE_CALL RE_SetUppercaseChars(const RE_WCHAR *chars) {
     return SetClass("Function RE_SetUppercaseChars entered", chars,
-                    [](const char16_t *s) { return Install(upperClass, s); });
+                    [](const char16_t *s) { return Install(upperchars, s); });
 }
 
 }  // extern "C"

@@ -5,10 +5,13 @@
 // and a replacement string is a block of its own that outlives its pattern.
 // None of them touches state shared between threads but the read-only
 // configuration and the remembered case fold.
+#include "api/pattern_calls.h"
+
 #include "api/frame.h"
 #include "compile/parser.h"
 #include "match/pattern.h"
 #include "util/memory.h"
+#include "util/wstr.h"
 
 namespace {
 
@@ -46,6 +49,19 @@ RE_PATTERN *CompileNewPattern(const char16_t *source) {
 
 }  // namespace
 
+MatchRequest MatchRequestOf(const char16_t *text) {
+    return MatchRequest{text, WStrLen(text), 0, (options & RE_OPT_IGNORECASE) != 0, false};
+}
+
+MatchRequest MatchRequestOf(const char16_t *text, size_t length, size_t start, uint32_t flags) {
+    const bool ignoreCase = ((options & RE_OPT_IGNORECASE) | (flags & REX_IGNORECASE)) != 0;
+    return MatchRequest{text ? text : u"", length, start, ignoreCase, (flags & REX_PASTLINEFEEDS) != 0};
+}
+
+REE_RETCODE RunMatch(RE_PATTERN *pattern, const MatchRequest &request, const char *trace) {
+    return RunFramed(trace, [&] { return AsPattern(pattern)->Match(request); });
+}
+
 extern "C" {
 
 RE_API RE_PATTERN *RE_CALL RE_NewPattern(const RE_WCHAR *pattern) {
@@ -66,19 +82,19 @@ RE_API REE_RETCODE RE_CALL RE_Match(RE_PATTERN *pattern, const RE_WCHAR *text) {
     // Rejected before the handle's results are touched.
     if (!pattern || !text)
         return Refuse<REE_RETCODE>(REE_NULLARG);
-    return RunFramed("Function RE_Match entered", [&] { return AsPattern(pattern)->Match(AsChar16(text)); });
+    return RunMatch(pattern, MatchRequestOf(AsChar16(text)), "Function RE_Match entered");
 }
 
 RE_API RE_WCHAR *RE_CALL RE_Replace(RE_PATTERN *pattern, const RE_WCHAR *templ) {
     if (!pattern || !templ)
         return Refuse<RE_WCHAR *>(REE_NULLARG);
     return RunFramed("Function RE_Replace entered", [&]() -> RE_WCHAR * {
-        const CAutomaton *automaton = &AsPattern(pattern)->m_automaton;
-        if (!automaton->m_matched) {
+        const CMatchResult &result = AsPattern(pattern)->m_result;
+        if (!result.m_matched) {
             LastError() = REE_NOMATCH;
             return nullptr;
         }
-        return reinterpret_cast<RE_WCHAR *>(automaton->BuildReplacement(AsChar16(templ)));
+        return reinterpret_cast<RE_WCHAR *>(result.BuildReplacement(AsChar16(templ)));
     });
 }
 
@@ -96,12 +112,7 @@ RE_API REE_RETCODE RE_CALL REX_Match(RE_PATTERN *pattern, const RE_WCHAR *text, 
         return Refuse<REE_RETCODE>(REE_NULLARG);
     if (start > length || (flags & ~(REX_IGNORECASE | REX_PASTLINEFEEDS)) != 0)
         return Refuse<REE_RETCODE>(REE_BADPARAM);
-    return RunFramed("Function REX_Match entered", [&] {
-        const bool ignoreCase = ((options & RE_OPT_IGNORECASE) | (flags & REX_IGNORECASE)) != 0;
-        const MatchRequest request = {text ? AsChar16(text) : u"", length, start, ignoreCase,
-                                      (flags & REX_PASTLINEFEEDS) != 0};
-        return AsPattern(pattern)->Match(request);
-    });
+    return RunMatch(pattern, MatchRequestOf(AsChar16(text), length, start, flags), "Function REX_Match entered");
 }
 
 RE_API int RE_CALL REX_GroupCount(const RE_PATTERN *pattern) {

@@ -12,17 +12,6 @@
 #include "util/diagnostics.h"
 #include "util/memory.h"
 
-void ReserveNodes(const CAutomaton &automaton, uint64_t extra) {
-    if (automaton.m_nodes.GetCount() + extra > kMaxNodes)
-        RaiseInternal(REE_NOMEMORY, kNoMemoryMessage);
-}
-
-void ReserveStringUnits(CCompState &state, uint64_t extra) {
-    if (extra > kMaxStringUnits - state.m_stringUnits)
-        RaiseInternal(REE_NOMEMORY, kNoMemoryMessage);
-    state.m_stringUnits += extra;
-}
-
 namespace {
 
 // The compile proper, from the state's cursor at the pattern's start.

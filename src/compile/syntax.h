@@ -1,9 +1,9 @@
 // The syntax the compiler reads: the roles bound to the positions of the
 // special-character list, the token kinds of the escape reader, and the
-// table from escape letter to predefined class. The list and the four
-// configurable class strings belong to the host's configuration
-// (api/char_classes.cpp); the compiler reads them as they stand when it
-// compiles. Tested in tests/frame and tests/compile.
+// table from escape letter to predefined class. The host configures the
+// list and the four class strings (api/char_classes.cpp); the compiler reads
+// them as they stand when it compiles. Tested in tests/frame and
+// tests/compile.
 #ifndef REGEXP_COMPILE_SYNTAX_H
 #define REGEXP_COMPILE_SYNTAX_H
 
@@ -29,14 +29,22 @@ enum SpecialRole {
     SC_COUNT = 15
 };
 
-// The special characters, NUL-terminated.
+// The special characters, NUL-terminated; the built-in default until the
+// host sets others.
 extern char16_t specialchars[SC_COUNT + 1];
 
-// The configurable class strings: word, digit, lowercase, uppercase.
-extern const char16_t *wordchars;
-extern const char16_t *digitchars;
-extern const char16_t *lowerchars;
-extern const char16_t *upperchars;
+// A configurable class string: its built-in default, which is never
+// released, or a copy of the host's string that the library owns.
+struct ClassString {
+    const char16_t *current;
+    const char16_t *const builtin;
+};
+
+// The configurable classes: word, digit, lowercase, uppercase.
+extern ClassString wordchars;
+extern ClassString digitchars;
+extern ClassString lowerchars;
+extern ClassString upperchars;
 
 // The whitespace class: space, tab, CR, LF, VT (no form feed).
 extern const char16_t RE_WHITESPACE[];

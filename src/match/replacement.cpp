@@ -3,13 +3,13 @@
 // nothing; any other backslash pair is copied as it stands, and a final
 // backslash stays. Two passes, the first counting, so the result is
 // allocated once at its exact size.
-#include "automaton/automaton.h"
+#include "match/match_result.h"
 #include "util/diagnostics.h"
 #include "util/memory.h"
 #include "util/two_pass_writer.h"
 #include "util/wstr.h"
 
-size_t CAutomaton::ExpandTemplate(const char16_t *s, char16_t *buffer) const {
+size_t CMatchResult::ExpandTemplate(const char16_t *s, char16_t *buffer) const {
     RE_CHECK(s != 0);
     TwoPassWriter out(buffer);
     while (*s) {
@@ -23,7 +23,7 @@ size_t CAutomaton::ExpandTemplate(const char16_t *s, char16_t *buffer) const {
         if (c >= u'1' && c <= u'9') {
             int32_t group = c - u'1';
             if (group < m_ct_parens) {
-                const CapturePair &pair = m_pCaptures[group];
+                const CapturePair &pair = m_pCaptures[size_t(group)];
                 out.Append(pair.begin, static_cast<size_t>(pair.end - pair.begin));
             }
         } else if (c == 0) {
@@ -37,7 +37,7 @@ size_t CAutomaton::ExpandTemplate(const char16_t *s, char16_t *buffer) const {
     return out.Finish();
 }
 
-char16_t *CAutomaton::BuildReplacement(const char16_t *s) const {
+char16_t *CMatchResult::BuildReplacement(const char16_t *s) const {
     size_t length = ExpandTemplate(s, nullptr);
     char16_t *result = static_cast<char16_t *>(MemAlloc(length * sizeof(char16_t)));
     ExpandTemplate(s, result);

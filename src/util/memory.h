@@ -66,6 +66,16 @@ void Delete(T *object) noexcept {
     }
 }
 
+// Makes held point at replacement, then hands the old pointer to release:
+// the holder lets go first, so that nothing ever points at a released block
+// (a host free that throws is recorded, and the release goes on).
+template <typename T, typename Release>
+void ReplaceHeld(T *&held, T *replacement, Release release) {
+    T *old = held;
+    held = replacement;
+    release(old);
+}
+
 // Holds one pointer and hands it to Release when it goes or is replaced.
 // Moves pass the pointer on; copies do not exist.
 template <typename T, void (*Release)(T *) noexcept>
@@ -82,6 +92,7 @@ public:
 
     T *Get() const { return m_held; }
     T *operator->() const { return m_held; }
+    T &operator*() const { return *m_held; }
     T &operator[](size_t i) const { return m_held[i]; }
     explicit operator bool() const { return m_held != nullptr; }
 
@@ -91,13 +102,8 @@ public:
         m_held = nullptr;
         return held;
     }
-    // Holds replacement; the old pointer is let go first and released after,
-    // so that nothing ever points at a released block.
-    void Reset(T *replacement = nullptr) {
-        T *old = m_held;
-        m_held = replacement;
-        Release(old);
-    }
+    // Holds replacement; the old pointer is let go first and released after.
+    void Reset(T *replacement = nullptr) { ReplaceHeld(m_held, replacement, Release); }
 
 private:
     T *m_held = nullptr;

@@ -98,11 +98,8 @@ TEST_F(TableTest, AnAutomatonStartsEmptyWithTwelveSlotsAndTheOptionsWord) {
     EXPECT_EQ(host.mallocSizes,
               (std::vector<size_t>{sizeof(CAutomaton) + 8, 12 * sizeof(CNode *) + 8}));
     EXPECT_EQ(automaton->m_options, 0x7u);
-    EXPECT_EQ(automaton->m_matched, 0);
     EXPECT_EQ(automaton->m_startMinLen, 0);
     EXPECT_EQ(automaton->m_ct_parens, 0);
-    EXPECT_EQ(automaton->m_pText, nullptr);
-    EXPECT_EQ(automaton->m_pCaptures, nullptr);
     const CNodeTable &table = automaton->m_nodes;
     EXPECT_EQ(table.m_count, 0u);
     EXPECT_EQ(table.m_capacity, 12u);
@@ -210,40 +207,15 @@ TEST_F(TableTest, ResetMinLengthsClearsTheFlagsAndKeepsTheValues) {
     Delete(automaton);
 }
 
-TEST_F(TableTest, DestructionReleasesEveryNodeTheTextAndTheCaptures) {
+TEST_F(TableTest, DestructionReleasesEveryNode) {
     CAutomaton *automaton = New<CAutomaton>();
     CNodeTable &table = automaton->m_nodes;
     CJoinNode *join = New<CJoinNode>();
     table.Append(NewStringNode<CExclSetNode>(u"xyz"));
     table.Append(join);  // unreachable nodes go too
     table.Append(New<CForkNode>(join, join, LOOP_NEXT));
-    automaton->m_pText = MemStrDup(u"matched text");
-    automaton->m_ct_parens = 2;
-    automaton->m_pCaptures = static_cast<CapturePair *>(MemAlloc(2 * sizeof(CapturePair)));
-    automaton->m_matched = 1;
     Delete(automaton);
     EXPECT_EQ(host.LiveBlocks(), 0u);
-}
-
-TEST_F(TableTest, StoreCaptureChecksTheGroupNumber) {
-    CAutomaton *automaton = New<CAutomaton>();
-    automaton->m_ct_parens = 2;
-    automaton->m_pCaptures = static_cast<CapturePair *>(MemAlloc(2 * sizeof(CapturePair)));
-    const char16_t text[] = u"abc";
-    automaton->StoreCapture(0, text, text + 1);
-    automaton->StoreCapture(1, nullptr, nullptr);
-    EXPECT_EQ(automaton->m_pCaptures[0].begin, text);
-    EXPECT_EQ(automaton->m_pCaptures[0].end, text + 1);
-    EXPECT_EQ(automaton->m_pCaptures[1].begin, nullptr);
-    for (int32_t id : {2, 100}) {
-        host.log.clear();
-        EXPECT_EQ(RaisedBy([&] { automaton->StoreCapture(id, text, text); }), REE_INTERNAL);
-        ASSERT_EQ(host.log.size(), 1u);
-        EXPECT_EQ(host.log[0].level, RE_LOG_INTERNAL);
-        const std::string &message = host.log[0].message;
-        EXPECT_EQ(message.substr(message.size() - 24), ": paren_id < m_ct_parens") << message;
-    }
-    Delete(automaton);
 }
 
 // Builds an automaton of 30 nodes of several classes, with the table growing

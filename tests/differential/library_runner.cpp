@@ -49,10 +49,7 @@ reference::Result ReadResult(RE_PATTERN *pattern) {
 reference::Result MatchInLibrary(RE_PATTERN *pattern, std::u16string_view text, bool ignoreCase,
                                  REE_RETCODE &code, Engine engine) {
     RE_SetOptions(ignoreCase ? RE_OPT_IGNORECASE : 0);
-    {
-        host::ForcedEngine forced(engine);
-        code = RE_Match(pattern, host::W(text).c_str());
-    }
+    code = host::MatchWith(engine, pattern, host::W(text).c_str());
     host::Host::Get().log.clear();
     return code == REE_MATCH ? ReadResult(pattern) : reference::Result{};
 }
@@ -61,11 +58,7 @@ reference::Result MatchRequestInLibrary(RE_PATTERN *pattern, std::u16string_view
                                         bool ignoreCase, bool pastLineFeeds, Engine engine) {
     RE_SetOptions(0);
     const uint32_t flags = (ignoreCase ? REX_IGNORECASE : 0) | (pastLineFeeds ? REX_PASTLINEFEEDS : 0);
-    REE_RETCODE code;
-    {
-        host::ForcedEngine forced(engine);
-        code = REX_Match(pattern, host::W(text).data(), text.size(), from, flags);
-    }
+    const REE_RETCODE code = host::MatchWith(engine, pattern, text, from, flags);
     host::Host::Get().log.clear();
     return code == REE_MATCH ? ReadResult(pattern) : reference::Result{};
 }

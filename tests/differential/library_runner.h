@@ -24,8 +24,7 @@ using host::EngineName;
 using host::kEngines;
 
 // Matches with the engine forced and reads the groups; code is what
-// RE_Match returned. Under Ignore Case the breadth-first matcher answers
-// whatever is forced.
+// RE_Match returned.
 reference::Result MatchInLibrary(RE_PATTERN *pattern, std::u16string_view text, bool ignoreCase,
                                  REE_RETCODE &code, Engine engine = Engine::AUTOMATIC);
 

@@ -150,7 +150,7 @@ protected:
         ASSERT_TRUE(!expected.groups.empty() || automaton->m_ct_parens == 0)
             << "the result lists none of the " << automaton->m_ct_parens << " groups";
         for (size_t i = 0; i < expected.groups.size(); ++i) {
-            const CapturePair &pair = automaton->m_pCaptures[i];
+            const CapturePair &pair = host::ResultOf(handle.get()).m_pCaptures[i];
             SCOPED_TRACE("group " + std::to_string(i + 1));
             if (!expected.groups[i]) {
                 EXPECT_EQ(pair.begin, nullptr) << "set, but documented as not set";

@@ -73,8 +73,8 @@ std::string LoggedError() {
 
 // Matches with every engine; each must give the reference's answer, or the
 // automatic choice's where the reference gave up. The report names the
-// engine that answered each run; "the screens" where the required character
-// or the DFA said no before any engine ran.
+// engine that answered each run (the required-character screen or the DFA
+// where they answered before any other engine ran).
 void CompareEngines(RE_PATTERN *handle, const RString &pattern, const RString &text, bool ignoreCase,
                     const reference::Result &want) {
     const std::u16string subject = U16(text);
@@ -82,7 +82,6 @@ void CompareEngines(RE_PATTERN *handle, const RString &pattern, const RString &t
     bool agree = true;
     for (Engine engine : differential::kEngines) {
         REE_RETCODE code;
-        LastEngineOfThread() = Engine::AUTOMATIC;
         reference::Result got = differential::MatchInLibrary(handle, subject, ignoreCase, code, engine);
         std::string answer = code == REE_MATCH || code == REE_NOMATCH ? differential::Describe(got, subject)
                                                                       : "code " + std::to_string(code);
@@ -94,7 +93,7 @@ void CompareEngines(RE_PATTERN *handle, const RString &pattern, const RString &t
             if (std::string whole = differential::WholeDisagreement(got, want); !whole.empty())
                 agree = false, answer += " with the " + whole;
         report += std::string("; forced ") + differential::EngineName(engine) + ", answered by " +
-                  (LastEngineOfThread() == Engine::AUTOMATIC ? "the screens" : differential::EngineName(LastEngineOfThread())) +
+                  differential::EngineName(host::AnsweredBy(handle)) +
                   ": " + answer;
     }
     if (!agree)

@@ -3,6 +3,7 @@
 
 #include <pthread.h>
 
+#include "engines.h"
 #include "handle_internals.h"
 
 namespace hostile {
@@ -20,9 +21,9 @@ host::PatternPtr HostileTest::Compile(const std::u16string &pattern) {
     return host::PatternPtr(RE_NewPattern(text.c_str()));
 }
 
-REE_RETCODE HostileTest::Match(RE_PATTERN *pattern, const std::u16string &text) {
+REE_RETCODE HostileTest::Match(RE_PATTERN *pattern, const std::u16string &text, Engine engine) {
     host::RString copy(text.begin(), text.end());
-    return RE_Match(pattern, copy.c_str());
+    return host::MatchWith(engine, pattern, copy.c_str());
 }
 
 size_t NodeCount(RE_PATTERN *pattern) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "host.h"
+#include "match/match_request.h"
 
 namespace hostile {
 
@@ -33,8 +34,8 @@ protected:
 
     // RE_NewPattern of the literal; null on failure.
     host::PatternPtr Compile(const std::u16string &pattern);
-    // RE_Match of the literal.
-    REE_RETCODE Match(RE_PATTERN *pattern, const std::u16string &text);
+    // RE_Match of the literal, with engine forced.
+    REE_RETCODE Match(RE_PATTERN *pattern, const std::u16string &text, Engine engine = Engine::AUTOMATIC);
 };
 
 // Number of nodes of a compiled pattern.

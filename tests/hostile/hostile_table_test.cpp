@@ -38,8 +38,7 @@ TEST_P(HostileTableTest, FailsCleanlyOrAnswers) {
         EXPECT_LE(NodeCount(pattern.get()), kMaxNodes);
         for (Engine engine : host::kEngines) {
             SCOPED_TRACE(host::EngineName(engine));
-            host::ForcedEngine forced(engine);
-            EXPECT_EQ(Match(pattern.get(), c.text), c.match);
+            EXPECT_EQ(Match(pattern.get(), c.text, engine), c.match);
             EXPECT_EQ(RE_GetLastError(), REE_OK);
             host::ReplacementPtr replacement(RE_Replace(pattern.get(), RE_TEXT("<\\1>")));
             EXPECT_EQ(replacement != nullptr, c.match == REE_MATCH);

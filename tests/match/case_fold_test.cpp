@@ -21,8 +21,7 @@ TEST_F(CaseFold, IsNeverCalledWithoutIgnoreCase) {
         host::PatternPtr pattern(RE_NewPattern(W(kPatterns[i]).c_str()));
         ASSERT_TRUE(pattern);
         for (Engine engine : host::kEngines) {
-            host::ForcedEngine forced(engine);
-            RE_Match(pattern.get(), W(kTexts[i]).c_str());
+            host::MatchWith(engine, pattern.get(), W(kTexts[i]).c_str());
         }
     }
     EXPECT_EQ(host.foldcaseCalls, 0);
@@ -35,8 +34,7 @@ TEST_F(CaseFold, IsAskedOnceACharacterInASession) {
             host::PatternPtr pattern(RE_NewPattern(W(kPatterns[i]).c_str()));
             ASSERT_TRUE(pattern);
             for (Engine engine : host::kEngines) {
-                host::ForcedEngine forced(engine);
-                EXPECT_EQ(RE_Match(pattern.get(), W(kTexts[i]).c_str()), REE_MATCH) << i;
+                EXPECT_EQ(host::MatchWith(engine, pattern.get(), W(kTexts[i]).c_str()), REE_MATCH) << i;
             }
         }
     }
@@ -68,8 +66,7 @@ TEST_F(CaseFold, AHandleFollowsTheFoldOfANewSession) {
         }
         for (const auto &c : cases) {
             for (Engine engine : host::kEngines) {
-                host::ForcedEngine forced(engine);
-                EXPECT_EQ(RE_Match(c.pattern, W(c.text).c_str()), session ? REE_MATCH : REE_NOMATCH)
+                EXPECT_EQ(host::MatchWith(engine, c.pattern, W(c.text).c_str()), session ? REE_MATCH : REE_NOMATCH)
                     << host::EngineName(engine) << " " << host::Utf8(W(c.text));
             }
         }

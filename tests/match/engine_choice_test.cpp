@@ -22,7 +22,7 @@ protected:
     // The longest text whose bitset fits the budget.
     size_t LongestBitsetText(RE_PATTERN *pattern) {
         EXPECT_EQ(RE_Match(pattern, W(u"c").c_str()), REE_MATCH);
-        const uint32_t marks = Cache(pattern).program.MarkCount();
+        const uint32_t marks = Cache(pattern).Program().MarkCount();
         EXPECT_GT(marks, 0u);
         return size_t(CBacktracker::kBitsetBudget / marks) - 1;
     }
@@ -40,7 +40,7 @@ TEST_F(EngineChoice, TheBitsetBudgetSwitchesToTheSparseSetAtItsEdge) {
     for (size_t length : {longest, longest + 1}) {
         const std::u16string text = u"bc" + std::u16string(length - 2, u'x');
         ASSERT_EQ(RE_Match(pattern.get(), W(text).c_str()), REE_MATCH);
-        EXPECT_EQ(LastEngineOfThread(), length == longest ? Engine::BITSET : Engine::SPARSE) << length;
+        EXPECT_EQ(host::AnsweredBy(pattern.get()), length == longest ? Engine::BITSET : Engine::SPARSE) << length;
         EXPECT_EQ(FirstGroup(pattern.get()), "b");
     }
 }
@@ -52,7 +52,7 @@ TEST_F(EngineChoice, ASparseRunPastItsBudgetLeavesTheRunToTheBreadthFirstMatcher
     while (text.size() <= LongestBitsetText(pattern.get()))
         text += u"ab";
     ASSERT_EQ(RE_Match(pattern.get(), W(text + u"c").c_str()), REE_MATCH);
-    EXPECT_EQ(LastEngineOfThread(), Engine::BREADTH_FIRST);
+    EXPECT_EQ(host::AnsweredBy(pattern.get()), Engine::BREADTH_FIRST);
     EXPECT_EQ(FirstGroup(pattern.get()), "b");
     ASSERT_EQ(RE_Match(pattern.get(), W(text).c_str()), REE_NOMATCH);
 }

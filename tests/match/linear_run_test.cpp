@@ -63,11 +63,10 @@ TEST_P(LinearRun, WorkStaysWithinNodesTimesTextLength) {
         // and position, and scans a loop's position once.
         for (Engine engine : {Engine::BITSET, Engine::SPARSE}) {
             SCOPED_TRACE(host::EngineName(engine));
-            host::ForcedEngine forced(engine);
-            EXPECT_EQ(RE_Match(pattern.get(), W(text).c_str()), c.expected);
-            ASSERT_EQ(LastEngineOfThread(), engine);
+            EXPECT_EQ(host::MatchWith(engine, pattern.get(), W(text).c_str()), c.expected);
+            ASSERT_EQ(host::AnsweredBy(pattern.get()), engine);
             const CRunCache &cache = host::RunCacheOf(pattern.get());
-            EXPECT_LE(cache.backtracker.Steps(), 2 * uint64_t(cache.program.Size()) * (text.size() + 1));
+            EXPECT_LE(cache.backtrack.Steps(), 2 * uint64_t(cache.Program().Size()) * (text.size() + 1));
         }
     }
     RE_SetOptions(0);
@@ -100,16 +99,16 @@ TEST_F(AcceptedStates, DoNotPileUpAlongALine) {
     ASSERT_TRUE(pattern);
     host.foldcaseMapping = [](uint32_t c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
     RE_SetOptions(RE_OPT_IGNORECASE);
-    host::ForcedEngine forced(Engine::BREADTH_FIRST);
-    ASSERT_EQ(RE_Match(pattern.get(), W(u"xa").c_str()), REE_MATCH);  // the fold is remembered
+    const Engine engine = Engine::BREADTH_FIRST;
+    ASSERT_EQ(host::MatchWith(engine, pattern.get(), W(u"xa").c_str()), REE_MATCH);  // the fold is remembered
     const size_t before = host.LiveBlocks();
     const std::u16string text = u"xa" + Repeat(u"b", 25000);
-    ASSERT_EQ(RE_Match(pattern.get(), W(text).c_str()), REE_MATCH);
-    EXPECT_EQ(LastEngineOfThread(), Engine::BREADTH_FIRST);
+    ASSERT_EQ(host::MatchWith(engine, pattern.get(), W(text).c_str()), REE_MATCH);
+    EXPECT_EQ(host::AnsweredBy(pattern.get()), engine);
     host.foldcaseMapping = nullptr;
     EXPECT_LE(host.LiveBlocks() - before, 4 * size_t(Nodes(pattern.get())) + 16);
-    const CAutomaton *automaton = &host::AutomatonOf(pattern.get());
-    EXPECT_EQ(automaton->m_pCaptures[0].end - automaton->m_pCaptures[0].begin, 25001);
+    const CMatchResult &result = host::ResultOf(pattern.get());
+    EXPECT_EQ(result.m_pCaptures[0].end - result.m_pCaptures[0].begin, 25001);
 }
 
 }  // namespace

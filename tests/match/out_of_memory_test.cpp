@@ -29,8 +29,8 @@ void PrintTo(const MemoryCase &c, std::ostream *out) {
 class OutOfMemory : public host::HostTest, public ::testing::WithParamInterface<MemoryCase> {
 protected:
     // Matches without a fault and checks the replacement.
-    void MatchAndReplace(RE_PATTERN *pattern) {
-        ASSERT_EQ(RE_Match(pattern, W(GetParam().text).c_str()), REE_MATCH);
+    void MatchAndReplace(RE_PATTERN *pattern, Engine engine = Engine::AUTOMATIC) {
+        ASSERT_EQ(host::MatchWith(engine, pattern, W(GetParam().text).c_str()), REE_MATCH);
         host::ReplacementPtr replaced(RE_Replace(pattern, W(GetParam().templ).c_str()));
         ASSERT_TRUE(replaced);
         EXPECT_EQ(host::Utf8(replaced.get()), GetParam().replacement);
@@ -74,7 +74,6 @@ TEST_P(OutOfMemory, AFailedFirstMatchLeavesNothingBehind) {
     for (const bool ignoreCase : {false, true}) {
         for (Engine engine : host::kEngines) {
             SCOPED_TRACE(std::string(host::EngineName(engine)) + (ignoreCase ? ", Ignore Case" : ""));
-            host::ForcedEngine forced(engine);
             RE_SetOptions(ignoreCase ? RE_OPT_IGNORECASE : 0);
             ReopenSession();  // nothing remembered of foldcase yet
             const size_t before = host.LiveBlocks();
@@ -83,7 +82,7 @@ TEST_P(OutOfMemory, AFailedFirstMatchLeavesNothingBehind) {
                 host::PatternPtr pattern(RE_NewPattern(W(c.pattern).c_str()));
                 ASSERT_TRUE(pattern);
                 host.mallocCalls = 0;
-                ASSERT_EQ(RE_Match(pattern.get(), W(c.text).c_str()), REE_MATCH);
+                ASSERT_EQ(host::MatchWith(engine, pattern.get(), W(c.text).c_str()), REE_MATCH);
                 calls = host.mallocCalls;
             }
             for (long n = 1; n <= calls; ++n) {
@@ -93,9 +92,9 @@ TEST_P(OutOfMemory, AFailedFirstMatchLeavesNothingBehind) {
                     host::PatternPtr pattern(RE_NewPattern(W(c.pattern).c_str()));
                     ASSERT_TRUE(pattern);
                     host.mallocFault.FailAt(n);
-                    EXPECT_EQ(RE_Match(pattern.get(), W(c.text).c_str()), REE_NOMEMORY);
+                    EXPECT_EQ(host::MatchWith(engine, pattern.get(), W(c.text).c_str()), REE_NOMEMORY);
                     host.mallocFault.Disarm();
-                    MatchAndReplace(pattern.get());
+                    MatchAndReplace(pattern.get(), engine);
                 }
                 ReopenSession();
                 EXPECT_EQ(host.LiveBlocks(), before);

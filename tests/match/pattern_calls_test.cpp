@@ -200,8 +200,8 @@ namespace {
 
 class HandleResults : public host::HostTest {
 protected:
-    static const CAutomaton &Of(const host::PatternPtr &pattern) {
-        return host::AutomatonOf(pattern.get());
+    static const CMatchResult &Of(const host::PatternPtr &pattern) {
+        return host::ResultOf(pattern.get());
     }
 };
 
@@ -211,17 +211,17 @@ TEST_F(HandleResults, AreThoseOfTheLatestRunOnly) {
     host::PatternPtr pattern(RE_NewPattern(W(u"(b)").c_str()));
     ASSERT_TRUE(pattern);
     EXPECT_EQ(Of(pattern).m_matched, 0);
-    EXPECT_EQ(Of(pattern).m_pText, nullptr);
+    EXPECT_EQ(Of(pattern).m_pText.Get(), nullptr);
     host::RString text = W(u"abc");
     ASSERT_EQ(RE_Match(pattern.get(), text.c_str()), REE_MATCH);
     EXPECT_EQ(Of(pattern).m_matched, 1);
-    ASSERT_NE(Of(pattern).m_pText, nullptr);
-    EXPECT_NE(static_cast<const void *>(Of(pattern).m_pText), static_cast<const void *>(text.c_str()));
-    EXPECT_EQ(Of(pattern).m_pCaptures[0].begin, Of(pattern).m_pText + 1);
+    ASSERT_NE(Of(pattern).m_pText.Get(), nullptr);
+    EXPECT_NE(static_cast<const void *>(Of(pattern).m_pText.Get()), static_cast<const void *>(text.c_str()));
+    EXPECT_EQ(Of(pattern).m_pCaptures[0].begin, Of(pattern).m_pText.Get() + 1);
     ASSERT_EQ(RE_Match(pattern.get(), W(u"xyz").c_str()), REE_NOMATCH);
     EXPECT_EQ(Of(pattern).m_matched, 0);
-    EXPECT_EQ(Of(pattern).m_pText, nullptr);
-    EXPECT_EQ(Of(pattern).m_pCaptures, nullptr);
+    EXPECT_EQ(Of(pattern).m_pText.Get(), nullptr);
+    EXPECT_EQ(Of(pattern).m_pCaptures.Get(), nullptr);
 }
 
 TEST_F(HandleResults, APatternWithoutGroupsStillGetsACaptureBlock) {
@@ -230,7 +230,7 @@ TEST_F(HandleResults, APatternWithoutGroupsStillGetsACaptureBlock) {
     host.mallocSizes.clear();
     ASSERT_EQ(RE_Match(pattern.get(), W(u"ab").c_str()), REE_MATCH);
     EXPECT_EQ(Of(pattern).m_matched, 1);
-    EXPECT_NE(Of(pattern).m_pCaptures, nullptr);
+    EXPECT_NE(Of(pattern).m_pCaptures.Get(), nullptr);
     // The capture array of no pairs asks for one byte behind its header.
     EXPECT_NE(std::find(host.mallocSizes.begin(), host.mallocSizes.end(), size_t{9}), host.mallocSizes.end());
 }

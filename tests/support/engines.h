@@ -1,10 +1,14 @@
 // The match engines a white-box test can force (internal build only): each
 // test that runs a table of cases runs it once per engine, so that every
-// engine is held to the same answers.
+// engine is held to the same answers. A forced run is the export's own
+// request with the engine set, through the export's frame.
 #ifndef REGEXP_TESTS_SUPPORT_ENGINES_H
 #define REGEXP_TESTS_SUPPORT_ENGINES_H
 
-#include "match/run_cache.h"
+#include <string_view>
+
+#include "api/pattern_calls.h"
+#include "handle_internals.h"
 
 namespace host {
 
@@ -17,18 +21,31 @@ inline const char *EngineName(Engine engine) {
     case Engine::BITSET: return "bitset backtracker";
     case Engine::SPARSE: return "sparse backtracker";
     case Engine::BREADTH_FIRST: return "breadth-first";
+    case Engine::DFA: return "existence DFA";
+    case Engine::SCREEN: return "required-character screen";
     }
     return "?";
 }
 
-// Forces an engine for the lifetime of the object.
-class ForcedEngine {
-public:
-    explicit ForcedEngine(Engine engine) { ForcedEngineOfThread() = engine; }
-    ~ForcedEngine() { ForcedEngineOfThread() = Engine::AUTOMATIC; }
-    ForcedEngine(const ForcedEngine &) = delete;
-    ForcedEngine &operator=(const ForcedEngine &) = delete;
-};
+// RE_Match(pattern, text) with engine forced.
+inline REE_RETCODE MatchWith(Engine engine, RE_PATTERN *pattern, const RE_WCHAR *text) {
+    MatchRequest request = MatchRequestOf(reinterpret_cast<const char16_t *>(text));
+    request.engine = engine;
+    return RunMatch(pattern, request, "Function RE_Match entered");
+}
+
+// REX_Match(pattern, text, length, start, flags) with engine forced.
+inline REE_RETCODE MatchWith(Engine engine, RE_PATTERN *pattern, std::u16string_view text, size_t start,
+                             uint32_t flags) {
+    MatchRequest request = MatchRequestOf(text.data(), text.size(), start, flags);
+    request.engine = engine;
+    return RunMatch(pattern, request, "Function REX_Match entered");
+}
+
+// The engine that answered the handle's latest run.
+inline Engine AnsweredBy(RE_PATTERN *pattern) {
+    return PatternOf(pattern).m_result.m_answeredBy;
+}
 
 }  // namespace host
 

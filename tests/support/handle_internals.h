@@ -1,6 +1,6 @@
 // White-box access to what a pattern handle holds (internal build only):
-// the compiled automaton with the latest results, the whole match's span,
-// and the run cache that its first run made.
+// the compiled automaton, the latest results, and the run cache that its
+// first run made.
 #ifndef REGEXP_TESTS_SUPPORT_HANDLE_INTERNALS_H
 #define REGEXP_TESTS_SUPPORT_HANDLE_INTERNALS_H
 
@@ -17,9 +17,13 @@ inline CAutomaton &AutomatonOf(RE_PATTERN *handle) {
     return PatternOf(handle).m_automaton;
 }
 
-// Valid after the handle's first RE_Match.
+inline CMatchResult &ResultOf(RE_PATTERN *handle) {
+    return PatternOf(handle).m_result;
+}
+
+// Valid after the handle's first match.
 inline CRunCache &RunCacheOf(RE_PATTERN *handle) {
-    return *reinterpret_cast<CPattern *>(handle)->m_pRunCache;
+    return *PatternOf(handle).m_runCache;
 }
 
 }  // namespace host

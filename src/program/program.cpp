@@ -1,7 +1,7 @@
 // Lowering an automaton to its flat program; see program.h. One walk over
 // the graph numbers the reachable nodes; the instructions, the sets and the
 // marks are then made from that numbering.
-#include "match/program.h"
+#include "program/program.h"
 
 #include "util/diagnostics.h"
 #include "util/wstr.h"

@@ -1,6 +1,6 @@
 // Character sets: membership above the low page, the builder's bitmap, and
 // sets made from member strings; see char_set.h.
-#include "match/char_set.h"
+#include "program/char_set.h"
 
 #include <cstring>
 

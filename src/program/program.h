@@ -19,7 +19,7 @@
 #include <cstdint>
 
 #include "automaton/automaton.h"
-#include "match/char_set.h"
+#include "program/char_set.h"
 #include "util/grow_array.h"
 
 enum class Op : uint8_t { Match, Any, Char, Lits, Set, NotSet, Bol, Eol, Open, Close, Fork };

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "match/program.h"
+#include "program/program.h"
 
 constexpr int32_t kNoRequiredChar = -1;
 

@@ -1,10 +1,19 @@
-// A lazily built deterministic automaton over the flat program that answers
-// one question about a text: does the pattern match it at all? A run that
-// answers no needs no match states, so a host that searches many lines,
-// most of them without a match, pays one table step per character for
-// those lines. For a pattern with groups a yes is followed by a run that
-// finds the match.
-//
+// The existence DFA: a lazily built deterministic automaton over the flat
+// program that answers one question about a text, whether the pattern
+// matches it at all, at one table step per character and without match
+// states. Tested through every engine (tests/match, tests/differential).
+#ifndef REGEXP_ENGINES_EXISTENCE_DFA_H
+#define REGEXP_ENGINES_EXISTENCE_DFA_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "program/folded_program.h"
+#include "program/program.h"
+#include "program/start_finder.h"
+#include "util/case_fold.h"
+#include "util/grow_array.h"
+
 // A DFA state is the set of the program's consuming positions that are
 // alive after the characters read so far (a literal run has one position
 // per character), with the end anchors passed on the way, kept for the
@@ -19,18 +28,6 @@
 // also declines once building states has cost more than the budget granted
 // so far, which grows with the texts run. Under Ignore Case a DFA of its
 // own compares through the remembered fold: its classes cut the folds.
-#ifndef REGEXP_MATCH_EXISTENCE_DFA_H
-#define REGEXP_MATCH_EXISTENCE_DFA_H
-
-#include <cstddef>
-#include <cstdint>
-
-#include "match/folded_program.h"
-#include "match/program.h"
-#include "util/case_fold.h"
-#include "match/start_finder.h"
-#include "util/grow_array.h"
-
 class CExistenceDfa {
 public:
     enum Answer { NO_MATCH = 0, MATCH = 1, DECLINED = 2 };

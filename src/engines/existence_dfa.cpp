@@ -1,6 +1,6 @@
 // The existence DFA: character classes, consuming positions, and the lazy
 // construction of states; see existence_dfa.h.
-#include "match/existence_dfa.h"
+#include "engines/existence_dfa.h"
 
 #include <algorithm>
 

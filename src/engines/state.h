@@ -5,13 +5,14 @@
 // link that points to the state (the list head or the previous state's
 // m_nextState), so a state unlinks itself in constant time. The stack refers
 // to states of the list and owns none.
-#ifndef REGEXP_MATCH_STATE_H
-#define REGEXP_MATCH_STATE_H
+#ifndef REGEXP_ENGINES_STATE_H
+#define REGEXP_ENGINES_STATE_H
 
 #include <cstdint>
 #include <cstring>
 
-#include "automaton/automaton.h"
+#include "automaton/nodes.h"
+#include "engines/search_input.h"
 #include "util/diagnostics.h"
 
 class CState {

@@ -1,5 +1,5 @@
 // Building the folded sets and literals; see folded_program.h.
-#include "match/folded_program.h"
+#include "program/folded_program.h"
 
 void CFoldedProgram::Build(const CProgram &program) {
     m_sets.Clear();

@@ -15,9 +15,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "match/char_set.h"
-#include "match/folded_program.h"
-#include "match/program.h"
+#include "program/char_set.h"
+#include "program/folded_program.h"
+#include "program/program.h"
 #include "util/grow_array.h"
 
 class CStartFinder {

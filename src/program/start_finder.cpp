@@ -1,6 +1,6 @@
 // Candidate starts of a search; see start_finder.h. The vector loops read
 // 16 bytes at a time with unaligned loads, never past the text's length.
-#include "match/start_finder.h"
+#include "program/start_finder.h"
 
 #include "util/case_fold.h"
 

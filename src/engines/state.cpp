@@ -1,5 +1,5 @@
 // Linking match states into the live-state list; see state.h.
-#include "match/state.h"
+#include "engines/state.h"
 
 void CState::InitFirst(CState **head, CNode *node, const char16_t *pos) {
     m_nextState = nullptr;

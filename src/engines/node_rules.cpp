@@ -3,7 +3,7 @@
 // reaches its new position), pass it on at the same position (pushed back on
 // the stack), or refuse it (destroyed).
 #include "automaton/nodes.h"
-#include "match/matcher.h"
+#include "engines/breadth_first.h"
 #include "util/diagnostics.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Finding the required character; see required_char.h. Tested through the
 // matcher's tests of patterns whose text lacks a required character.
-#include "match/required_char.h"
+#include "program/required_char.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 
 #include <cstdint>
 
-#include "match/char_set.h"
-#include "match/program.h"
+#include "program/char_set.h"
+#include "program/program.h"
 #include "util/case_fold.h"
 #include "util/grow_array.h"
 

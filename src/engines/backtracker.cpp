@@ -1,5 +1,5 @@
 // The bounded backtracker's run; see backtracker.h.
-#include "match/backtracker.h"
+#include "engines/backtracker.h"
 
 #include <cstring>
 
@@ -12,7 +12,7 @@ bool CBacktracker::FitsBitset(const CProgram &program, const SearchInput &input)
 }
 
 void CBacktracker::PrepareBitset() {
-    uint64_t bits = uint64_t(m_program->MarkCount()) * m_width;
+    uint64_t bits = uint64_t(m_program.MarkCount()) * m_width;
     size_t words = static_cast<size_t>((bits + 63) / 64);
     m_bits.Clear();
     uint64_t *cleared = m_bits.Extend(words);
@@ -22,7 +22,7 @@ void CBacktracker::PrepareBitset() {
 
 void CBacktracker::PrepareSparse() {
     // Starts small: a run whose preferred way succeeds at once touches little.
-    m_tableUsed = 0;
+    m_cache.m_tableUsed = 0;
     m_table.Clear();
     uint64_t *slots = m_table.Extend(1024);
     std::memset(slots, 0, 1024 * sizeof(uint64_t));
@@ -38,8 +38,8 @@ size_t HomeSlot(uint64_t entry, size_t mask) {
 }  // namespace
 
 bool CBacktracker::SparseInsert(uint64_t key) {
-    if (2 * (m_tableUsed + 1) > m_table.Size()) {
-        if (m_tableUsed + 1 > kSparseVisits) {
+    if (2 * (m_cache.m_tableUsed + 1) > m_table.Size()) {
+        if (m_cache.m_tableUsed + 1 > kSparseVisits) {
             m_gaveUp = true;
             return true;  // seen: ends the way; the run gives up as a whole
         }
@@ -65,7 +65,7 @@ bool CBacktracker::SparseInsert(uint64_t key) {
         if (m_table[at] == entry)
             return true;
     m_table[at] = entry;
-    ++m_tableUsed;
+    ++m_cache.m_tableUsed;
     return false;
 }
 
@@ -81,18 +81,24 @@ bool CBacktracker::Visited(uint32_t slot, uint32_t position) {
     return false;
 }
 
-CBacktracker::Result CBacktracker::Search(const CProgram &program, const SearchInput &input, bool sparse,
-                                          uint32_t *slots) {
-    m_program = &program;
-    m_folded = input.folded;
-    m_text = input.text;
-    m_length = static_cast<uint32_t>(input.length);
-    m_base = static_cast<uint32_t>(input.from);
-    m_width = m_length - m_base + 1;
-    m_sparse = sparse;
-    m_gaveUp = false;
-    m_steps = 0;
-    if (sparse)
+CBacktracker::CBacktracker(const CProgram &program, const SearchInput &input, bool sparse, CBacktrackCache &cache)
+    : m_program(program),
+      m_input(input),
+      m_folded(input.folded),
+      m_text(input.text),
+      m_length(static_cast<uint32_t>(input.length)),
+      m_base(static_cast<uint32_t>(input.from)),
+      m_width(m_length - m_base + 1),
+      m_sparse(sparse),
+      m_cache(cache),
+      m_bits(cache.m_bits),
+      m_table(cache.m_table),
+      m_jobs(cache.m_jobs) {}
+
+CBacktracker::Result CBacktracker::Search(uint32_t *slots) {
+    const CProgram &program = m_program;
+    const SearchInput &input = m_input;
+    if (m_sparse)
         PrepareSparse();
     else
         PrepareBitset();
@@ -103,7 +109,7 @@ CBacktracker::Result CBacktracker::Search(const CProgram &program, const SearchI
     // a start that leaves fewer characters than the pattern needs cannot
     // match, nor can any later one.
     const uint32_t needed = uint32_t(program[program.Entry()].minLen);
-    const CStartFinder *finder = input.finder && input.finder->Filters() ? input.finder : nullptr;
+    const CStartFinder *finder = input.finder->Filters() ? input.finder : nullptr;
     for (uint32_t start = m_base;; ++start) {
         if (finder)
             start = static_cast<uint32_t>(finder->Next(m_text, m_length, start));
@@ -156,8 +162,8 @@ uint32_t CBacktracker::TakenRun(const Inst &body, uint32_t from) const {
             ++end;
         return end;
     default: {
-        const CharSet &set = m_program->Set(body.alt);
-        const CharRange *ranges = m_program->Ranges();
+        const CharSet &set = m_program.Set(body.alt);
+        const CharRange *ranges = m_program.Ranges();
         const bool member = body.op == Op::Set;
         while (end < m_length && set.Contains(text[end], ranges) == member)
             ++end;
@@ -196,17 +202,17 @@ void CBacktracker::MarkRange(uint32_t slot, uint32_t from, uint32_t to) {
 }
 
 bool CBacktracker::Attempt(uint32_t start, uint32_t *slots) {
-    const CProgram &program = *m_program;
+    const CProgram &program = m_program;
     const uint32_t slotCount = 2 * (uint32_t(program.Groups()) + 1);
     for (uint32_t i = 0; i < slotCount; ++i)
         slots[i] = kUnset;
     slots[0] = start;
     m_jobs.Clear();
-    m_jobs.Push(Job{kTry, program.Entry(), start, 0});
+    m_jobs.Push(BacktrackJob{kTry, program.Entry(), start, 0});
     const char16_t *text = m_text;
     const uint32_t length = m_length;
     while (m_jobs.Size() > 0 && !m_gaveUp) {
-        Job job = m_jobs.Pop();
+        BacktrackJob job = m_jobs.Pop();
         uint32_t pc = job.a;
         uint32_t p = job.b;
         if (job.kind == kRestore) {
@@ -222,7 +228,7 @@ bool CBacktracker::Attempt(uint32_t start, uint32_t *slots) {
             if (guard && !GuardTakes(program[guard], p))
                 continue;
             if (p > job.c)
-                m_jobs.Push(Job{kExits, pc, p - 1, job.c});
+                m_jobs.Push(BacktrackJob{kExits, pc, p - 1, job.c});
             pc = program[pc].alt;
         }
         for (;;) {
@@ -270,7 +276,7 @@ bool CBacktracker::Attempt(uint32_t start, uint32_t *slots) {
             case Op::Open:
             case Op::Close: {
                 uint32_t slot = 2 * (uint32_t(inst.arg) + 1) + (inst.op == Op::Close);
-                m_jobs.Push(Job{kRestore, slot, slots[slot], 0});
+                m_jobs.Push(BacktrackJob{kRestore, slot, slots[slot], 0});
                 slots[slot] = p;
                 pc = inst.next;
                 continue;
@@ -286,16 +292,16 @@ bool CBacktracker::Attempt(uint32_t start, uint32_t *slots) {
                     if (guard && !GuardTakes(program[guard], end)) {
                         if (end == p)
                             goto fail;
-                        m_jobs.Push(Job{kExits, pc, end - 1, p});
+                        m_jobs.Push(BacktrackJob{kExits, pc, end - 1, p});
                         break;
                     }
                     if (end > p)
-                        m_jobs.Push(Job{kExits, pc, end - 1, p});
+                        m_jobs.Push(BacktrackJob{kExits, pc, end - 1, p});
                     p = end;
                     pc = inst.alt;
                     continue;
                 }
-                m_jobs.Push(Job{kTry, inst.alt, p, 0});
+                m_jobs.Push(BacktrackJob{kTry, inst.alt, p, 0});
                 pc = inst.next;
                 continue;
             }

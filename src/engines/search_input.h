@@ -1,0 +1,37 @@
+// What every engine's search is given, and how it reports positions. Texts
+// are shorter than 2^31 code units (the guarded allocator's limit for the
+// copy a run keeps), so an offset fits 32 bits.
+#ifndef REGEXP_ENGINES_SEARCH_INPUT_H
+#define REGEXP_ENGINES_SEARCH_INPUT_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "program/folded_program.h"
+#include "program/start_finder.h"
+
+// The text (length code units, NUL an ordinary character), the first
+// position at which an attempt may begin, how the candidates are found, and
+// the comparison mode.
+struct SearchInput {
+    const char16_t *text;
+    size_t length;
+    size_t from;
+    const CStartFinder *finder;    // never null; EVERY_POSITION: every position
+    const CFoldedProgram *folded;  // null: exact comparisons; else Ignore Case
+    bool pastLineFeeds;            // the search goes on past line feeds
+};
+
+// Positions of a match as offsets into the text: slot 2i and 2i+1 hold the
+// begin and end of pair i, where pair 0 is the whole match and pair g+1 is
+// group g; kUnset stands for a half not recorded.
+constexpr uint32_t kUnset = UINT32_MAX;
+
+// Where a group matched, as pointers: [begin, end); both null when the group
+// took no part in the match.
+struct CapturePair {
+    const char16_t *begin;
+    const char16_t *end;
+};
+
+#endif

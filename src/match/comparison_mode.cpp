@@ -1,0 +1,45 @@
+// Building the record of a comparison mode; see comparison_mode.h.
+#include "match/comparison_mode.h"
+
+#include "program/required_char.h"
+#include "util/case_fold.h"
+#include "util/wstr.h"
+
+void CComparisonMode::Build(const CProgram &program, bool ignoreCase) {
+    m_generation = 0;
+    m_ignoreCase = ignoreCase;
+    m_dfa.Reset();
+    if (ignoreCase)
+        m_folded.Build(program);
+    m_finderRanges.Clear();
+    m_finder.Plan(program, Folded(), m_finderRanges);
+    m_requiredCount = 0;
+    const int32_t required = FindRequiredChar(program);
+    if (required != kNoRequiredChar && !ignoreCase) {
+        m_required[0] = char16_t(required);
+        m_requiredCount = 1;
+    } else if (required != kNoRequiredChar) {
+        CCaseFold::Preimage preimage = caseFold.PreimageOf(char16_t(required));
+        if (preimage.count <= 2) {
+            m_required[0] = preimage.chars[0];
+            m_required[1] = preimage.chars[1];
+            m_requiredCount = preimage.count;
+        }
+    }
+    m_dfa.Reset(CExistenceDfa::Create(program, m_finder, Folded()));
+    m_generation = caseFold.Generation();
+}
+
+bool CComparisonMode::IsCurrent() const {
+    return m_generation != 0 && (!m_ignoreCase || m_generation == caseFold.Generation());
+}
+
+bool CComparisonMode::MayHoldMatch(const char16_t *text, size_t length) const {
+    if (m_requiredCount == 0)
+        return true;
+    const char16_t *end = text + length;
+    for (uint32_t i = 0; i < m_requiredCount; ++i)
+        if (WStrFind(text, end, m_required[i]) != end)
+            return true;
+    return false;
+}

@@ -1,0 +1,64 @@
+// What the runs of one comparison mode use, in one record: exact comparison,
+// or Ignore Case through the session's remembered fold. A run picks its
+// record once (CRunCache::For) and hands it down. Tested through every
+// engine under both modes (tests/match, tests/differential).
+#ifndef REGEXP_MATCH_COMPARISON_MODE_H
+#define REGEXP_MATCH_COMPARISON_MODE_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engines/existence_dfa.h"
+#include "program/char_set.h"
+#include "program/folded_program.h"
+#include "program/program.h"
+#include "program/start_finder.h"
+#include "util/grow_array.h"
+#include "util/memory.h"
+
+// Every part is made by Build, at one moment: the exact record when the run
+// cache is made, the Ignore Case record at the first run under Ignore Case
+// and again at the first run of each new fold generation (a new RE_Init may
+// bring another foldcase). Only the DFA's states grow afterwards, as runs
+// meet them.
+class CComparisonMode {
+public:
+    CComparisonMode() = default;
+    CComparisonMode(const CComparisonMode &) = delete;
+    CComparisonMode &operator=(const CComparisonMode &) = delete;
+
+    // Builds the record for program, which must outlive it; may raise
+    // REE_NOMEMORY, and the record is then built again at the next run.
+    void Build(const CProgram &program, bool ignoreCase);
+    // Whether the record was built from the session's current fold (the
+    // exact record: whether it was built at all).
+    bool IsCurrent() const;
+
+    // The folded sets and literals under Ignore Case; null for exact runs.
+    const CFoldedProgram *Folded() const { return m_ignoreCase ? &m_folded : nullptr; }
+    const CStartFinder &Finder() const { return m_finder; }
+    // The DFA, or null where its classes or positions would be too many.
+    CExistenceDfa *Dfa() const { return m_dfa.Get(); }
+    // False when [text, text + length) lacks every character that the
+    // program's required character takes in this mode, so that no run can
+    // match.
+    bool MayHoldMatch(const char16_t *text, size_t length) const;
+    // The characters that screen texts (tests): none, the required
+    // character, or under Ignore Case the two characters that fold like it.
+    uint32_t RequiredCount() const { return m_requiredCount; }
+    char16_t Required(uint32_t i) const { return m_required[i]; }
+
+private:
+    bool m_ignoreCase = false;
+    uint32_t m_generation = 0;  // of the fold built from; 0: not built
+    CFoldedProgram m_folded;
+    CStartFinder m_finder;
+    GrowArray<CharRange> m_finderRanges;  // the finder's set's ranges above 255
+    // A text that holds none of these cannot match; a screen only while
+    // there are one or two (both cases of a letter).
+    char16_t m_required[2] = {0, 0};
+    uint32_t m_requiredCount = 0;
+    Owned<CExistenceDfa> m_dfa;
+};
+
+#endif
