@@ -4,7 +4,7 @@
 // CPattern; a failed RE_NewPattern never leaves a half-built one behind,
 // and a replacement string is a block of its own that outlives its pattern.
 // None of them touches state shared between threads but the read-only
-// configuration and the remembered case fold.
+// configuration and the remembered case fold. Tested in tests/match.
 #include "api/pattern_calls.h"
 
 #include "api/frame.h"

@@ -19,8 +19,8 @@ struct MinLengthFrame;
 // The host's dump callback.
 using Dumper = decltype(RE_CALLBACKS::dump);
 
-// The concrete class of a node, for the analyses that build tables over
-// the whole automaton (first characters, the existence DFA).
+// The concrete class of a node, by which the lowering to the flat program
+// (program/program.h) reads each node's fields.
 enum class NodeClass : uint8_t { Any, Bol, Eol, Join, Char, Lits, InclSet, ExclSet, Open, Close, Fork };
 
 // Values of m_minLenKnown besides 0 (not measured since the last reset):

@@ -3,7 +3,7 @@
 // kept). Run twice over the same text, first to count and then to fill, so
 // the string is allocated once at its exact size; every error comes from the
 // counting pass. Character 0 is left out of the members: it can never match
-// and would cut the string for every reader.
+// and would cut the string for every reader. Tested in tests/compile.
 #include "compile/compile_state.h"
 #include "compile/parser.h"
 #include "util/diagnostics.h"

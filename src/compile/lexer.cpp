@@ -1,4 +1,5 @@
 // The compile state's readers: characters, escape sequences, numbers.
+// Tested in tests/compile (lexer_test.cpp).
 #include <climits>
 #include <cwchar>
 

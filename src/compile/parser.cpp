@@ -1,6 +1,7 @@
 // The parser and the compile driver: alternatives, sequences, atoms, groups
 // and literal runs, anchoring and the final pass. Repetition is in
-// repetition.cpp, set bodies in bracket_set.cpp.
+// repetition.cpp, set bodies in bracket_set.cpp. Tested in tests/compile
+// (golden dumps, pattern errors) and tests/hostile.
 #include "compile/parser.h"
 
 #include <cstdint>

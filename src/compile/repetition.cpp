@@ -3,7 +3,8 @@
 // repetition loops through a fork over its last copy, and each optional copy
 // of a bounded one gets a fork and a join of its own. A lazy mark swaps the
 // branches of every fork it creates. Copies reread the same text with the
-// same group counter, so they carry the same group numbers.
+// same group counter, so they carry the same group numbers. Tested in
+// tests/compile (golden dumps) and tests/hostile.
 #include "compile/compile_state.h"
 #include "compile/limits.h"
 #include "compile/node_builder.h"

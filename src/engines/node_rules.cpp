@@ -1,7 +1,8 @@
 // What each node does with the match state that stands on it: move it on
 // past the characters it consumes (the state rests in the list until the run
 // reaches its new position), pass it on at the same position (pushed back on
-// the stack), or refuse it (destroyed).
+// the stack), or refuse it (destroyed). Tested through the breadth-first
+// matcher (tests/match, tests/differential).
 #include "automaton/nodes.h"
 #include "engines/breadth_first.h"
 #include "util/diagnostics.h"

@@ -2,7 +2,8 @@
 // latest successful run; a reference to a group the pattern lacks inserts
 // nothing; any other backslash pair is copied as it stands, and a final
 // backslash stays. Two passes, the first counting, so the result is
-// allocated once at its exact size.
+// allocated once at its exact size. Tested in tests/match
+// (replacement_test.cpp).
 #include "match/match_result.h"
 #include "util/diagnostics.h"
 #include "util/memory.h"

@@ -1,14 +1,8 @@
-// Sets of 16-bit characters as the match engines test them: a bitmap of the
-// first 256 characters and, above them, sorted disjoint ranges kept in a pool
-// of the owner's. Membership is one bit test below 256 and a binary search
-// over the ranges above, however long the member string was that the set
-// came from (a host class may list a million characters). A set made from a
-// member string never holds 0, which a member string cannot hold; the start
-// finder's sets and the folded sets may.
-// CCharSetBuilder makes sets by union and complement on a bitmap of all
-// 65536 characters. Tested through the engines (tests/match, tests/differential).
-#ifndef REGEXP_MATCH_CHAR_SET_H
-#define REGEXP_MATCH_CHAR_SET_H
+// Sets of 16-bit characters as the match engines test them (CharSet), and
+// the builder that makes them by union and complement (CCharSetBuilder).
+// Tested through the engines (tests/match, tests/differential).
+#ifndef REGEXP_PROGRAM_CHAR_SET_H
+#define REGEXP_PROGRAM_CHAR_SET_H
 
 #include <cstdint>
 
@@ -19,6 +13,12 @@ struct CharRange {
     char16_t last;  // included
 };
 
+// A bitmap of the first 256 characters and, above them, sorted disjoint
+// ranges kept in a pool of the owner's. Membership is one bit test below 256
+// and a binary search over the ranges above, however long the member string
+// was that the set came from (a host class may list a million characters).
+// A set made from a member string never holds 0, which a member string
+// cannot hold; the start finder's sets and the folded sets may.
 struct CharSet {
     uint32_t low[8];      // characters 0 to 255, one bit each
     uint32_t firstRange;  // the ranges above 255, in the owner's pool

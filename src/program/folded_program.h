@@ -1,16 +1,9 @@
 // What a handle's runs under Ignore Case compare with: each set of the
 // program as the set of its members' folds, and each literal run folded, so
 // that a set test is one fold and one lookup however long the member string
-// is. Built from the session's remembered fold, again when the session has
-// begun a new generation (a new RE_Init may bring another foldcase; the run
-// cache tells). A folded set may hold 0: a member may fold to the value of NUL.
-//
-// Under Ignore Case, with F the remembered fold: a character x takes c when
-// c is x or (x not 0) F(c) == F(x); a literal run takes the text when each of its
-// characters does; a set takes c when some member m has F(m) == F(c); '.'
-// takes every character but line feed, as without Ignore Case.
-#ifndef REGEXP_MATCH_FOLDED_PROGRAM_H
-#define REGEXP_MATCH_FOLDED_PROGRAM_H
+// is. Tested through every engine under Ignore Case (tests/match).
+#ifndef REGEXP_PROGRAM_FOLDED_PROGRAM_H
+#define REGEXP_PROGRAM_FOLDED_PROGRAM_H
 
 #include <cstdint>
 
@@ -19,6 +12,12 @@
 #include "util/case_fold.h"
 #include "util/grow_array.h"
 
+// Under Ignore Case, with F the session's remembered fold: a character x
+// takes c when c is x or (x not 0) F(c) == F(x); a literal run takes the
+// text when each of its characters does; a set takes c when some member m
+// has F(m) == F(c); '.' takes every character but line feed, as without
+// Ignore Case. A folded set may hold 0: a member may fold to the value of
+// NUL. Built again for each fold generation (comparison_mode.h).
 class CFoldedProgram {
 public:
     CFoldedProgram() = default;

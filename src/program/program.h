@@ -1,20 +1,9 @@
-// The flat program of an automaton, lowered once per handle from its final
-// node graph, which stays what the dump and the minimum lengths come from.
-// The nodes that the start reaches become instructions in one array, in
-// depth-first order (a node's first way on right behind it); successors are
-// indices, and instruction 0 is acceptance (a null successor). A literal run
-// stays one instruction; every set becomes a CharSet, and copies of one
-// member string share it. The search prefix stays in the program for the
-// breadth-first matcher; the other engines run its loop themselves from
-// m_entry, up to the first line feed.
-//
-// Marks: an instruction that two ways can reach (two predecessors, or one
-// and the search's start) has a mark slot. A depth-first run records its
-// visits of those only: any other instruction has one way in, so it is
-// reached at a position at most as often as the marked place before it.
+// The flat program of an automaton: the instructions that the engines other
+// than the breadth-first matcher run, lowered once per handle from the final
+// node graph (which stays what the dump and the minimum lengths come from).
 // Tested through every engine (tests/match, tests/differential).
-#ifndef REGEXP_MATCH_PROGRAM_H
-#define REGEXP_MATCH_PROGRAM_H
+#ifndef REGEXP_PROGRAM_PROGRAM_H
+#define REGEXP_PROGRAM_PROGRAM_H
 
 #include <cstdint>
 
@@ -38,6 +27,18 @@ struct Inst {
 
 constexpr uint32_t kNoMark = UINT32_MAX;
 
+// The nodes that the start reaches become instructions in one array, in
+// depth-first order (a node's first way on right behind it); successors are
+// indices, and instruction 0 is acceptance (a null successor). A literal run
+// stays one instruction; every set becomes a CharSet, and copies of one
+// member string share it. The search prefix stays in the program for the
+// breadth-first matcher; the other engines run its loop themselves from
+// Entry(), up to the first line feed.
+//
+// Marks: an instruction that two ways can reach (two predecessors, or one
+// and the search's start) has a mark slot. A depth-first run records its
+// visits of those only: any other instruction has one way in, so it is
+// reached at a position at most as often as the marked place before it.
 class CProgram {
 public:
     CProgram() = default;

@@ -3,8 +3,8 @@
 // single character, or one of a literal run's, compared exactly) lies on
 // every way from the start to acceptance. Without Ignore Case a text that
 // does not hold it anywhere cannot match, which one scan of the text shows.
-#ifndef REGEXP_MATCH_REQUIRED_CHAR_H
-#define REGEXP_MATCH_REQUIRED_CHAR_H
+#ifndef REGEXP_PROGRAM_REQUIRED_CHAR_H
+#define REGEXP_PROGRAM_REQUIRED_CHAR_H
 
 #include <cstdint>
 

@@ -1,16 +1,8 @@
-// Where an attempt of an unanchored search may begin. Built once per handle
-// from the program: a literal that every match begins with (searched for by
-// its first and last character, eight positions a step with SSE2), a single
-// first character, up to four first characters (compared eight positions a
-// step), or the set of first characters, gathered by one walk
-// over the instructions that consume nothing from the entry on (exact
-// comparisons: the finder serves runs without Ignore Case). Next gives the first
-// position from a given one on whose character can begin a match, or where
-// the search ends: at its first line feed, or at the end of the text. A
-// position it gives for a literal still has to be confirmed. Without a
-// filter every position is a candidate. Tested in tests/match (shortcuts).
-#ifndef REGEXP_MATCH_START_FINDER_H
-#define REGEXP_MATCH_START_FINDER_H
+// Where an attempt of an unanchored search may begin, found from the program
+// for one comparison mode: the positions whose character can begin a match.
+// Tested in tests/match (shortcuts) and through every engine.
+#ifndef REGEXP_PROGRAM_START_FINDER_H
+#define REGEXP_PROGRAM_START_FINDER_H
 
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +12,13 @@
 #include "program/program.h"
 #include "util/grow_array.h"
 
+// The candidates come from a literal that every match begins with
+// (searched for by its first and last character, eight positions a step
+// with SSE2), a single first character, up to four first characters
+// (compared eight positions a step), or the set of first characters,
+// gathered by one walk over the instructions that consume nothing from the
+// entry on. A position given for a literal still has to be confirmed.
+// Without a filter every position is a candidate.
 class CStartFinder {
 public:
     enum Kind : uint8_t { EVERY_POSITION, FIRST_CHARS, FEW_CHARS, FIRST_CHAR, LITERAL };
