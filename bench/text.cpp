@@ -1,35 +1,22 @@
 // Encoding conversions for fixtures: UTF-16 to UTF-8 and to wchar_t.
 #include "text.h"
 
-namespace {
-
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-}  // namespace
+#include "regexp_utf8.hpp"
 
 std::string ToUtf8(const std::u16string& s) {
     std::string out;
     out.reserve(s.size());
-    for (char16_t c : s) AppendUtf8(out, c);
+    for (std::size_t i = 0; i < s.size();) {
+        const regexp::Utf8Char c = regexp::encode_utf8_char(s.data(), s.size(), i);
+        out.append(c.bytes, c.length);
+        i += c.units;
+    }
     return out;
 }
 
+// The wide texts hold characters of the Basic Multilingual Plane only.
 std::string ToUtf8(const std::wstring& s) {
-    std::string out;
-    out.reserve(s.size());
-    for (wchar_t c : s) AppendUtf8(out, static_cast<char32_t>(c));
-    return out;
+    return ToUtf8(std::u16string(s.begin(), s.end()));
 }
 
 std::u16string FromAscii(const std::string& s) {

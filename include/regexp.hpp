@@ -46,6 +46,7 @@
 #include <vector>
 
 #include "regexp.h"
+#include "regexp_utf8.hpp"
 #include "regexp_casefold.hpp"
 
 namespace regexp {
@@ -117,46 +118,7 @@ private:
 };
 
 /* ---- UTF-8 and UTF-16 -------------------------------------------------- */
-/*
- * Lossless both ways for byte strings: a byte that does not belong to a valid
- * UTF-8 sequence (overlong forms, encoded surrogates and code points above
- * U+10FFFF are invalid) becomes the lone surrogate U+DC80 to U+DCFF, and such
- * a lone surrogate becomes its byte again. Other lone surrogates, which no
- * decoding produces, are written in the three-byte form of their code point.
- */
-
-/* Decodes the character whose UTF-8 form begins at p (p < end) into out,
- * which moves past the one unit or the surrogate pair written (room for
- * two); returns the bytes taken. */
-inline std::size_t decode_utf8_char(const unsigned char *p, const unsigned char *end, char16_t *&out) noexcept {
-    auto continuation = [&](std::ptrdiff_t i, unsigned lo = 0x80, unsigned hi = 0xBF) {
-        return end - p > i && p[i] >= lo && p[i] <= hi;
-    };
-    auto low6 = [&](int i) -> unsigned { return p[i] & 0x3Fu; };
-    unsigned b = p[0];
-    if (b < 0x80) {
-        *out++ = static_cast<char16_t>(b);
-        return 1;
-    }
-    if (b >= 0xC2 && b <= 0xDF && continuation(1)) {
-        *out++ = static_cast<char16_t>((b & 0x1Fu) << 6 | low6(1));
-        return 2;
-    }
-    if (b >= 0xE0 && b <= 0xEF && continuation(1, b == 0xE0 ? 0xA0 : 0x80, b == 0xED ? 0x9F : 0xBF) &&
-        continuation(2)) {
-        *out++ = static_cast<char16_t>((b & 0x0Fu) << 12 | low6(1) << 6 | low6(2));
-        return 3;
-    }
-    if (b >= 0xF0 && b <= 0xF4 && continuation(1, b == 0xF0 ? 0x90 : 0x80, b == 0xF4 ? 0x8F : 0xBF) &&
-        continuation(2) && continuation(3)) {
-        char32_t cp = (b & 0x07u) << 18 | low6(1) << 12 | low6(2) << 6 | low6(3);
-        *out++ = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
-        *out++ = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
-        return 4;
-    }
-    *out++ = static_cast<char16_t>(0xDC00 | b);  // an invalid byte, 0x80 to 0xFF
-    return 1;
-}
+/* Conversions with the codec of regexp_utf8.hpp, lossless both ways. */
 
 inline void append_utf16(std::u16string &out, std::string_view utf8) {
     const auto *p = reinterpret_cast<const unsigned char *>(utf8.data());
@@ -169,36 +131,9 @@ inline void append_utf16(std::u16string &out, std::string_view utf8) {
     }
 }
 
-namespace detail {
-
-/* The UTF-8 form of the character at utf16[i]: its bytes, and the code units
- * it takes (2 for a surrogate pair, else 1). */
-struct Utf8Char {
-    char bytes[4];
-    unsigned length;
-    unsigned units;
-};
-
-inline Utf8Char utf8_char(std::u16string_view utf16, std::size_t i) noexcept {
-    auto byte = [](char32_t b) { return static_cast<char>(b); };
-    char32_t c = utf16[i];
-    if (c < 0x80) return {{byte(c)}, 1, 1};
-    if (c < 0x800) return {{byte(0xC0 | c >> 6), byte(0x80 | (c & 0x3F))}, 2, 1};
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF) {
-        c = 0x10000 + ((c - 0xD800) << 10) + (utf16[i + 1] - 0xDC00u);
-        return {{byte(0xF0 | c >> 18), byte(0x80 | (c >> 12 & 0x3F)), byte(0x80 | (c >> 6 & 0x3F)),
-                 byte(0x80 | (c & 0x3F))},
-                4, 2};
-    }
-    if (c >= 0xDC80 && c <= 0xDCFF) return {{byte(c & 0xFF)}, 1, 1};  // an invalid byte, restored
-    return {{byte(0xE0 | c >> 12), byte(0x80 | (c >> 6 & 0x3F)), byte(0x80 | (c & 0x3F))}, 3, 1};
-}
-
-}  // namespace detail
-
 inline void append_utf8(std::string &out, std::u16string_view utf16) {
     for (std::size_t i = 0; i < utf16.size();) {
-        detail::Utf8Char c = detail::utf8_char(utf16, i);
+        Utf8Char c = encode_utf8_char(utf16.data(), utf16.size(), i);
         out.append(c.bytes, c.length);
         i += c.units;
     }
@@ -629,7 +564,7 @@ private:
     /* Moves `at` on to the first character boundary at or after unit. */
     void advance(Position &at, std::size_t unit) const noexcept {
         while (at.unit < unit) {
-            Utf8Char c = utf8_char(m_wide, at.unit);
+            Utf8Char c = encode_utf8_char(m_wide.data(), m_wide.size(), at.unit);
             at.unit += c.units;
             at.byte += c.length;
         }

@@ -12,6 +12,7 @@
 #include "compile/node_builder.h"
 #include "util/diagnostics.h"
 #include "util/memory.h"
+#include "regexp_utf8.hpp"
 
 namespace {
 
@@ -172,31 +173,14 @@ int CollectLiteralRun(CCompState &state, char16_t (&run)[kMaxRun + 1], char16_t 
     return count;
 }
 
-// c as UTF-8 into out (room for 4 bytes and a NUL); a lone surrogate, which
-// has no UTF-8 form, as '?'.
-void EncodeUtf8(char16_t c, char *out) {
-    if (c < 0x80) {
-        *out++ = static_cast<char>(c);
-    } else if (c < 0x800) {
-        *out++ = static_cast<char>(0xC0 | (c >> 6));
-        *out++ = static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-        *out++ = '?';
-    } else {
-        *out++ = static_cast<char>(0xE0 | (c >> 12));
-        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *out++ = static_cast<char>(0x80 | (c & 0x3F));
-    }
-    *out = 0;
-}
-
 // Kept out of ParseAtom so that its message buffer does not sit in every
 // level of a deeply nested pattern's stack.
 [[noreturn]] __attribute__((noinline)) void RaiseUnexpected(char16_t c) {
+    // The character in UTF-8, a lone surrogate in the codec's lossless form.
     char message[80];
-    char character[5];
-    EncodeUtf8(c, character);
-    snprintf(message, sizeof message, "Unexpected character: '%s' found (missing escape?)", character);
+    const regexp::Utf8Char utf8 = regexp::encode_utf8_char(&c, 1, 0);
+    snprintf(message, sizeof message, "Unexpected character: '%.*s' found (missing escape?)", int(utf8.length),
+             utf8.bytes);
     RaiseError(REE_UNEXPECTED, message);
 }
 

@@ -53,8 +53,9 @@ TEST_F(PatternErrorTest, TheUnexpectedCharacterIsWrittenInUtf8) {
     const Case cases[] = {
         {u'\x00E9', "\xC3\xA9"},
         {u'\x20AC', "\xE2\x82\xAC"},
-        {u'\xD800', "?"},
-        {u'\xDFFF', "?"},
+        {u'\xD800', "\xED\xA0\x80"},  // a lone surrogate in its three-byte form
+        {u'\xDFFF', "\xED\xBF\xBF"},
+        {u'\xDC85', "\x85"},  // the invalid byte it stands for
         {u'\x0001', "\x01"},
     };
     for (const Case &c : cases) {

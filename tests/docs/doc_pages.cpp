@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "regexp_utf8.hpp"
+
 namespace docs {
 
 namespace {
@@ -129,21 +131,16 @@ Page ReadPage(const std::string &name, std::vector<std::string> &errors) {
 
 std::u16string FromPage(std::string_view utf8) {
     std::u16string out;
-    for (size_t i = 0; i < utf8.size();) {
-        unsigned char lead = utf8[i];
-        int extra = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
-        char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
-        for (int k = 1; k <= extra && i + k < utf8.size(); ++k)
-            c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-        i += extra + 1;
-        if (c >= 0x2401 && c <= 0x241F)
-            c -= 0x2400;
-        if (c >= 0x10000) {
-            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(c);
-        }
+    const auto *p = reinterpret_cast<const unsigned char *>(utf8.data());
+    const auto *end = p + utf8.size();
+    while (p < end) {
+        char16_t units[2];
+        char16_t *written = units;
+        p += regexp::decode_utf8_char(p, end, written);
+        // The control pictures stand for the control characters.
+        if (written - units == 1 && units[0] >= 0x2401 && units[0] <= 0x241F)
+            units[0] = static_cast<char16_t>(units[0] - 0x2400);
+        out.append(units, static_cast<size_t>(written - units));
     }
     return out;
 }

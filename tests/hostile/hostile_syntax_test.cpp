@@ -94,7 +94,7 @@ TEST_F(SpecialCharacterMessageTest, UnexpectedCharacterIsWrittenInUtf8) {
         char16_t star;
         const char *shown;
     };
-    const Case cases[] = {{u'\xD800', "?"}, {u'\xDFFF', "?"}, {u'\x00E9', "\xC3\xA9"}, {u'\xFFFF', "\xEF\xBF\xBF"},
+    const Case cases[] = {{u'\xD800', "\xED\xA0\x80"}, {u'\xDFFF', "\xED\xBF\xBF"}, {u'\x00E9', "\xC3\xA9"}, {u'\xFFFF', "\xEF\xBF\xBF"},
                           {u'\x0001', "\x01"}, {u'z', "z"}};
     for (const Case &c : cases) {
         std::u16string specials = kDefaults;

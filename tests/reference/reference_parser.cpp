@@ -7,6 +7,8 @@
 #include <climits>
 #include <string>
 
+#include "regexp_utf8.hpp"
+
 namespace reference {
 namespace {
 
@@ -21,22 +23,10 @@ struct ParseError {
     std::string message;
 };
 
-// The character as UTF-8, a lone surrogate as '?'.
+// The character as UTF-8, a lone surrogate in the codec's lossless form.
 std::string Utf8(char16_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-        out += '?';
-    } else {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-    return out;
+    const regexp::Utf8Char utf8 = regexp::encode_utf8_char(&c, 1, 0);
+    return std::string(utf8.bytes, utf8.length);
 }
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }

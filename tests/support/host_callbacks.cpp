@@ -4,23 +4,16 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "regexp_utf8.hpp"
+
 namespace host {
 
 namespace {
 
-void AppendUtf8(std::string &out, uint32_t c) {
-    if (c >= 0xD800 && c <= 0xDFFF)
-        c = 0xFFFD;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+// One 16-bit character in UTF-8 (a lone surrogate in the codec's lossless form).
+void AppendUtf8(std::string &out, char16_t c) {
+    const regexp::Utf8Char utf8 = regexp::encode_utf8_char(&c, 1, 0);
+    out.append(utf8.bytes, utf8.length);
 }
 
 void RE_CALL LogCallback(int level, REE_RETCODE code, const char *message) {
@@ -127,8 +120,14 @@ std::string Utf8(const RE_WCHAR *text) {
     std::string out;
     if (!text)
         return "(null)";
+    std::u16string units;
     for (; *text; ++text)
-        AppendUtf8(out, static_cast<uint16_t>(*text));
+        units += static_cast<char16_t>(*text);
+    for (size_t i = 0; i < units.size();) {
+        const regexp::Utf8Char utf8 = regexp::encode_utf8_char(units.data(), units.size(), i);
+        out.append(utf8.bytes, utf8.length);
+        i += utf8.units;
+    }
     return out;
 }
 
@@ -176,7 +175,7 @@ std::string FormatDump(const char *format, va_list args) {
             break;
         case 'C': {
             std::string c;
-            AppendUtf8(c, static_cast<uint32_t>(va_arg(args, int)));
+            AppendUtf8(c, static_cast<char16_t>(va_arg(args, int)));
             out += c;
             break;
         }
