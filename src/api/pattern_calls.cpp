@@ -50,7 +50,7 @@ RE_PATTERN *CompileNewPattern(const char16_t *source) {
 }  // namespace
 
 MatchRequest MatchRequestOf(const char16_t *text) {
-    return MatchRequest{text, WStrLen(text), 0, (options & RE_OPT_IGNORECASE) != 0, false};
+    return MatchRequest{text, WStrLen(text), 0, (options & RE_OPT_IGNORECASE) != 0, false, true};
 }
 
 MatchRequest MatchRequestOf(const char16_t *text, size_t length, size_t start, uint32_t flags) {
@@ -59,7 +59,13 @@ MatchRequest MatchRequestOf(const char16_t *text, size_t length, size_t start, u
 }
 
 REE_RETCODE RunMatch(RE_PATTERN *pattern, const MatchRequest &request, const char *trace) {
-    return RunFramed(trace, [&] { return AsPattern(pattern)->Match(request); });
+    CPattern *handle = AsPattern(pattern);
+    const REE_RETCODE result = RunFramed(trace, [&] { return handle->Match(request); });
+    // A call that failed after its run (a host free that threw) leaves no
+    // results.
+    if (result != REE_MATCH)
+        handle->m_result.m_matched = 0;
+    return result;
 }
 
 extern "C" {

@@ -103,7 +103,7 @@ CBacktracker::Result CBacktracker::Search(uint32_t *slots) {
     else
         PrepareBitset();
 
-    if (!program.SearchFork())
+    if (!program.SearchFork() || input.anchored)
         return Attempt(m_base, slots) ? MATCH : m_gaveUp ? GAVE_UP : NO_MATCH;
     // The search tries every start up to and including its first line feed;
     // a start that leaves fewer characters than the pattern needs cannot
@@ -269,7 +269,7 @@ bool CBacktracker::Attempt(uint32_t start, uint32_t *slots) {
                 pc = inst.next;
                 continue;
             case Op::Eol:
-                if (p != length)
+                if (p != length || !m_input.atTextEnd)
                     goto fail;
                 pc = inst.next;
                 continue;

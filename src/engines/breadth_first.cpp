@@ -20,6 +20,7 @@ CMatcher::CMatcher(const CAutomaton &automaton, const CProgram &program, const S
     m_text = input.text;
     m_pos = input.text + input.from;
     m_len = input.length;
+    m_atTextEnd = input.atTextEnd;
     uint32_t nodes = automaton.m_nodes.GetCount();
 
     // Two arrays of nodes + 1 marks (index 0 stands for "no node"), then the
@@ -51,7 +52,10 @@ CMatcher::CMatcher(const CAutomaton &automaton, const CProgram &program, const S
     } else {
         first = NewState();
     }
-    first->InitFirst(&m_stateList, automaton.m_nodes.GetStart(), m_pos);
+    CNode *start = automaton.m_nodes.GetStart();
+    if (input.anchored && automaton.m_pSearchFork)
+        start = automaton.m_pSearchFork->m_pNext;
+    first->InitFirst(&m_stateList, start, m_pos);
     Push(first);
 }
 

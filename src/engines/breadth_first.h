@@ -59,6 +59,7 @@ public:
     CState *m_stateList = nullptr;
     CState *m_curState = nullptr;      // the state the asked node works on
     size_t m_len = 0;
+    bool m_atTextEnd = true;           // '$' holds at m_len
 
     // Sets up the run of automaton over input: the initial state on the
     // start node at input.from, alone on the stack.

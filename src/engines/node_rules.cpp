@@ -62,7 +62,7 @@ void CBolNode::DoMatch(CMatcher &matcher) {
 }
 
 void CEolNode::DoMatch(CMatcher &matcher) {
-    if (matcher.Rest() == 0)
+    if (matcher.Rest() == 0 && matcher.m_atTextEnd)
         PassOn(matcher, *this);
     else
         matcher.Refuse();

@@ -10,9 +10,12 @@
 #include "program/folded_program.h"
 #include "program/start_finder.h"
 
-// The text (length code units, NUL an ordinary character), the first
-// position at which an attempt may begin, how the candidates are found, and
-// the comparison mode.
+// The text (NUL an ordinary character), of which a search reads
+// [0, length); the first position at which an attempt may begin, or the
+// one at which it begins (anchored); how the candidates are found, and the
+// comparison mode. A window that ends before the text does (atTextEnd
+// false) holds every way of matching that matters when the match found
+// first is known to end at its end: '$' holds at the text's end only.
 struct SearchInput {
     const char16_t *text;
     size_t length;
@@ -20,6 +23,8 @@ struct SearchInput {
     const CStartFinder *finder;    // never null; EVERY_POSITION: every position
     const CFoldedProgram *folded;  // null: exact comparisons; else Ignore Case
     bool pastLineFeeds;            // the search goes on past line feeds
+    bool anchored = false;         // the attempt at from alone
+    bool atTextEnd = true;         // length is the text's end
 };
 
 // Positions of a match as offsets into the text: slot 2i and 2i+1 hold the

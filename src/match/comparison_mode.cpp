@@ -8,7 +8,9 @@
 void CComparisonMode::Build(const CProgram &program, bool ignoreCase) {
     m_generation = 0;
     m_ignoreCase = ignoreCase;
-    m_dfa.Reset();
+    m_hasDfa = false;
+    m_forward.Forget();
+    m_reverse.Forget();
     if (ignoreCase)
         m_folded.Build(program);
     m_finderRanges.Clear();
@@ -26,7 +28,7 @@ void CComparisonMode::Build(const CProgram &program, bool ignoreCase) {
             m_requiredCount = preimage.count;
         }
     }
-    m_dfa.Reset(CExistenceDfa::Create(program, m_finder, Folded()));
+    m_hasDfa = m_dfa.Build(program, Folded());
     m_generation = caseFold.Generation();
 }
 

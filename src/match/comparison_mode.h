@@ -8,7 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engines/existence_dfa.h"
+#include "engines/dfa_cache.h"
+#include "engines/dfa_program.h"
 #include "program/char_set.h"
 #include "program/folded_program.h"
 #include "program/program.h"
@@ -19,8 +20,8 @@
 // Every part is made by Build, at one moment: the exact record when the run
 // cache is made, the Ignore Case record at the first run under Ignore Case
 // and again at the first run of each new fold generation (a new RE_Init may
-// bring another foldcase). Only the DFA's states grow afterwards, as runs
-// meet them.
+// bring another foldcase). Only the DFAs' states grow afterwards, in their
+// caches, as runs meet them.
 class CComparisonMode {
 public:
     CComparisonMode() = default;
@@ -37,8 +38,11 @@ public:
     // The folded sets and literals under Ignore Case; null for exact runs.
     const CFoldedProgram *Folded() const { return m_ignoreCase ? &m_folded : nullptr; }
     const CStartFinder &Finder() const { return m_finder; }
-    // The DFA, or null where its classes or positions would be too many.
-    CExistenceDfa *Dfa() const { return m_dfa.Get(); }
+    // What the DFAs read, or null where the classes would be too many; and
+    // the states of the forward and the reverse DFA.
+    const CDfaProgram *Dfa() const { return m_hasDfa ? &m_dfa : nullptr; }
+    CDfaCache &ForwardStates() { return m_forward; }
+    CDfaCache &ReverseStates() { return m_reverse; }
     // False when [text, text + length) lacks every character that the
     // program's required character takes in this mode, so that no run can
     // match.
@@ -58,7 +62,10 @@ private:
     // there are one or two (both cases of a letter).
     char16_t m_required[2] = {0, 0};
     uint32_t m_requiredCount = 0;
-    Owned<CExistenceDfa> m_dfa;
+    CDfaProgram m_dfa;
+    bool m_hasDfa = false;
+    CDfaCache m_forward;
+    CDfaCache m_reverse;
 };
 
 #endif

@@ -5,10 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
-// The engines of a run. A request may force one of the first four (tests
-// compare them; AUTOMATIC lets the search plan choose and screen); a result
-// names the one that answered, SCREEN where the required characters did,
-// DFA where the existence DFA's answer was the whole answer.
+// The engines of a run. A request may force one of the first five (tests
+// compare them; AUTOMATIC lets the search plan choose and screen; DFA: the
+// DFAs find the whole match, the backtracker its groups); a result names
+// the one that answered, SCREEN where the required characters did.
 enum class Engine : uint8_t { AUTOMATIC, BITSET, SPARSE, BREADTH_FIRST, DFA, SCREEN };
 
 // One run: the text (length code units; NUL is an ordinary character), the
@@ -21,6 +21,8 @@ struct MatchRequest {
     size_t from;
     bool ignoreCase;
     bool pastLineFeeds;
+    // RE_Match's run: the results keep a copy of the whole text.
+    bool keepsText = false;
     Engine engine = Engine::AUTOMATIC;
 };
 

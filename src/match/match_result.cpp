@@ -1,21 +1,40 @@
 // Keeping and dropping a run's results; see match_result.h.
 #include "match/match_result.h"
 
+#include "engines/search_input.h"
+#include "util/wstr.h"
+
 void CMatchResult::Release() {
     m_matched = 0;
-    m_pCaptures.Reset();
-    m_pText.Reset();
+    m_spans = nullptr;
+    m_text = nullptr;
+    m_freshSpans.Reset();
+    m_textCopy.Reset();
 }
 
-void CMatchResult::KeepText(const char16_t *text, size_t length) {
-    m_pText.Reset(MemStrDup(text, length));
-}
-
-void CMatchResult::StoreSlots(const uint32_t *slots, int32_t groups) {
+void CMatchResult::Store(const char16_t *text, size_t length, const uint32_t *slots, int32_t groups, bool keepsText) {
+    const size_t pairs = size_t(groups) + 1;
+    REX_SPAN *spans;
+    if (keepsText) {
+        m_textCopy.Reset(MemStrDup(text, length));
+        m_freshSpans.Reset(static_cast<REX_SPAN *>(MemAlloc(pairs * sizeof(REX_SPAN))));
+        spans = m_freshSpans.Get();
+        m_text = m_textCopy.Get();
+        m_textBase = 0;
+    } else {
+        const size_t begin = slots[0], end = slots[1];
+        m_window.Clear();
+        m_window.MakeRoom(end - begin);
+        m_keptSpans.Clear();
+        spans = m_keptSpans.Extend(pairs);
+        WStrCopy(m_window.Extend(end - begin), text + begin, end - begin);
+        m_text = m_window.Data();
+        m_textBase = begin;
+    }
+    for (size_t i = 0; i < pairs; ++i) {
+        const bool set = slots[2 * i] != kUnset;
+        spans[i] = {set ? slots[2 * i] : REX_UNSET, set ? slots[2 * i + 1] : REX_UNSET};
+    }
+    m_spans = spans;
     m_ct_parens = groups;
-    m_pCaptures.Reset(static_cast<CapturePair *>(MemAlloc(sizeof(CapturePair) * size_t(groups))));
-    const char16_t *text = m_pText.Get();
-    auto at = [text](uint32_t offset) { return offset == kUnset ? nullptr : text + offset; };
-    for (int32_t i = 0; i < groups; ++i)
-        m_pCaptures[size_t(i)] = {at(slots[2 * i + 2]), at(slots[2 * i + 3])};
 }

@@ -1,52 +1,53 @@
 // The results of a handle's latest run, which RE_Replace and REX_GetSpans
-// read: whether it matched, the copy of the text, the capture pairs (which
-// point into the copy) and the whole match's span. A failed or unsuccessful
-// run leaves none. Tested in tests/match.
+// read: whether it matched, the spans of the whole match and of its groups,
+// and the text they point into. A failed or unsuccessful run leaves none.
+// Tested in tests/match.
 #ifndef REGEXP_MATCH_MATCH_RESULT_H
 #define REGEXP_MATCH_MATCH_RESULT_H
 
 #include <cstddef>
 #include <cstdint>
 
-#include "engines/search_input.h"
 #include "match/match_request.h"
+#include "regexp.h"
+#include "util/grow_array.h"
 #include "util/memory.h"
-
-// Where the whole match of a successful run lies, as offsets into the text;
-// known is false where the answer came without one (the DFA's yes for a
-// pattern without groups).
-struct MatchSpan {
-    size_t begin;
-    size_t end;
-    bool known;
-};
 
 class CMatchResult {
 public:
-    int32_t m_matched = 0;  // 1 only after a run succeeded and every pair was stored
-    MemBlock<char16_t> m_pText;
-    MemBlock<CapturePair> m_pCaptures;  // one pair per group
+    int32_t m_matched = 0;  // 1 only after a run succeeded and every span was stored
     int32_t m_ct_parens = 0;
-    MatchSpan m_whole = {};
-    // The run's text length and Ignore Case, for finding its whole match
-    // again; and the engine that answered (tests).
-    size_t m_textLength = 0;
-    bool m_ignoreCase = false;
-    Engine m_answeredBy = Engine::AUTOMATIC;
+    Engine m_answeredBy = Engine::AUTOMATIC;  // tests
 
-    // Drops the results: m_matched 0, no text copy, no pairs.
+    // Stores a successful run of text (length code units) from its slots:
+    // 2 * (groups + 1) offsets, the whole match's first, kUnset for a half
+    // not set. RE_Match's run (keepsText) keeps a fresh copy of the whole
+    // text and a fresh span array; REX_Match's keeps, in buffers that the
+    // handle reuses, the spans and a copy of the whole match's window,
+    // inside which every group lies. May raise REE_NOMEMORY.
+    void Store(const char16_t *text, size_t length, const uint32_t *slots, int32_t groups, bool keepsText);
+    // Drops the results: m_matched 0, the fresh blocks released.
     void Release();
-    // Copies the text of the run; may raise REE_NOMEMORY.
-    void KeepText(const char16_t *text, size_t length);
-    // Makes the pairs of a successful run from its slots (offsets into the
-    // text, 2 * (groups + 1) of them; null for a pattern without groups);
-    // may raise REE_NOMEMORY.
-    void StoreSlots(const uint32_t *slots, int32_t groups);
 
-    // Expands a template against the pairs (replacement.cpp): a count pass
+    // The spans: the whole match, then each group (REX_UNSET both ends for
+    // a group that took no part), as offsets into the matched text.
+    const REX_SPAN &Span(int32_t i) const { return m_spans[i]; }
+    // The matched text's characters from offset on, inside the kept copy.
+    const char16_t *TextAt(size_t offset) const { return m_text + (offset - m_textBase); }
+
+    // Expands a template against the groups (replacement.cpp): a count pass
     // with a null buffer, then the fill.
     size_t ExpandTemplate(const char16_t *s, char16_t *buffer) const;
     char16_t *BuildReplacement(const char16_t *s) const;
+
+private:
+    const REX_SPAN *m_spans = nullptr;
+    const char16_t *m_text = nullptr;
+    size_t m_textBase = 0;  // the offset of m_text[0] in the matched text
+    MemBlock<char16_t> m_textCopy;
+    MemBlock<REX_SPAN> m_freshSpans;
+    GrowArray<char16_t> m_window;
+    GrowArray<REX_SPAN> m_keptSpans;
 };
 
 #endif

@@ -32,10 +32,8 @@ public:
     tagREE_RETCODE Match(const MatchRequest &request);
 
     // Writes the spans of the latest successful run (REX_GetSpans): REE_OK,
-    // or REE_NOMATCH without one. Where the run's answer came without the
-    // whole match's span, the engines find it again over the text's copy;
-    // may raise REE_NOMEMORY, which leaves the results as they are.
-    tagREE_RETCODE Spans(REX_SPAN *spans, int count);
+    // or REE_NOMATCH without one.
+    tagREE_RETCODE Spans(REX_SPAN *spans, int count) const;
 };
 
 #endif

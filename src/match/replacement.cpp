@@ -23,9 +23,9 @@ size_t CMatchResult::ExpandTemplate(const char16_t *s, char16_t *buffer) const {
         char16_t c = backslash[1];
         if (c >= u'1' && c <= u'9') {
             int32_t group = c - u'1';
-            if (group < m_ct_parens) {
-                const CapturePair &pair = m_pCaptures[size_t(group)];
-                out.Append(pair.begin, static_cast<size_t>(pair.end - pair.begin));
+            if (group < m_ct_parens && Span(group + 1).begin != REX_UNSET) {
+                const REX_SPAN &span = Span(group + 1);
+                out.Append(TextAt(span.begin), span.end - span.begin);
             }
         } else if (c == 0) {
             out.Append(backslash, 1);

@@ -32,26 +32,10 @@ public:
     CBreadthFirstCache breadthFirst;
     GrowArray<uint32_t> slots;  // 2 * (groups + 1)
 
-    // For a pattern with groups the DFA's yes is followed by a second pass
-    // over the text, so it pays only for a text without a match or with a
-    // late one (the engines then begin where the DFA saw no attempt under
-    // way). The credit follows whether it paid over the handle's recent
-    // runs, and the DFA is asked while the credit is not negative.
-    bool AsksDfa() const { return m_program.Groups() == 0 || m_dfaCredit >= 0; }
-    void LearnDfaUse(bool paid) {
-        if (paid && m_dfaCredit < kDfaCreditLimit)
-            ++m_dfaCredit;
-        if (!paid && m_dfaCredit > -kDfaCreditLimit)
-            --m_dfaCredit;
-    }
-
 private:
-    static constexpr int8_t kDfaCreditLimit = 4;
-
     CProgram m_program;
     CComparisonMode m_exact;
     CComparisonMode m_ignoreCase;
-    int8_t m_dfaCredit = 0;
 };
 
 #endif

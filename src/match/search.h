@@ -1,7 +1,9 @@
-// The search plan: the screens, then the engine that answers a run (the
-// existence DFA, the bounded backtracker, the breadth-first matcher), each
-// with the record of the run's comparison mode and its own cache. Tested in
-// tests/match (shortcuts, engine choice) and tests/differential.
+// The search plan: the screen, then the engines that answer a run. The
+// forward DFA finds where the match ends, the reverse DFA where it begins,
+// and the backtracker (or the breadth-first matcher) its groups on that
+// window only; where a DFA cannot answer, the backtracker and the
+// breadth-first matcher search the text themselves. Tested in tests/match
+// (shortcuts, engine choice) and tests/differential.
 #ifndef REGEXP_MATCH_SEARCH_H
 #define REGEXP_MATCH_SEARCH_H
 
@@ -10,14 +12,12 @@
 #include "match/match_result.h"
 #include "match/run_cache.h"
 
-// Runs request; true when a match was found, its text kept and its pairs
-// stored in result (with the whole match's span where the engine that
-// answered knows it). Names the engine that answered in result.
-bool Search(const CAutomaton &automaton, CRunCache &cache, const MatchRequest &request, CMatchResult &result);
+// The longest text a run takes: its offsets fit 32 bits, and RE_Match's
+// copy of it fits a guarded block.
+constexpr size_t kMaxTextLength = (size_t(UINT32_MAX) - 8) / sizeof(char16_t) / 2 - 1;
 
-// The whole match of a run that the DFA answered (a pattern without groups,
-// from position 0, up to the first line feed): the engines find it again in
-// the copy of the text, without the screens. May raise REE_NOMEMORY.
-MatchSpan LocateWhole(const CAutomaton &automaton, CRunCache &cache, const CMatchResult &result);
+// Runs request; true when a match was found and stored in result. Names
+// the engine that answered in result. May raise REE_NOMEMORY.
+bool Search(const CAutomaton &automaton, CRunCache &cache, const MatchRequest &request, CMatchResult &result);
 
 #endif

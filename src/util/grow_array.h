@@ -38,6 +38,12 @@ public:
         m_size += count;
         return added;
     }
+    // Makes room for count more elements without adding them, so that the
+    // next Extend of up to count cannot fail.
+    void MakeRoom(size_t count) {
+        if (count > m_capacity - m_size)
+            Reserve(m_size + count);
+    }
     void Push(const T &item) { *Extend(1) = item; }
     T Pop() { return m_items[--m_size]; }
     void Clear() { m_size = 0; }

@@ -150,14 +150,16 @@ protected:
         ASSERT_TRUE(!expected.groups.empty() || automaton->m_ct_parens == 0)
             << "the result lists none of the " << automaton->m_ct_parens << " groups";
         for (size_t i = 0; i < expected.groups.size(); ++i) {
-            const CapturePair &pair = host::ResultOf(handle.get()).m_pCaptures[i];
+            const CMatchResult &result = host::ResultOf(handle.get());
+            const REX_SPAN &span = result.Span(int32_t(i) + 1);
             SCOPED_TRACE("group " + std::to_string(i + 1));
             if (!expected.groups[i]) {
-                EXPECT_EQ(pair.begin, nullptr) << "set, but documented as not set";
+                EXPECT_EQ(span.begin, REX_UNSET) << "set, but documented as not set";
                 continue;
             }
-            ASSERT_NE(pair.begin, nullptr) << "not set";
-            EXPECT_EQ(Utf8(std::u16string(pair.begin, pair.end)), Utf8(*expected.groups[i]));
+            ASSERT_NE(span.begin, REX_UNSET) << "not set";
+            EXPECT_EQ(Utf8(std::u16string(result.TextAt(span.begin), span.end - span.begin)),
+                      Utf8(*expected.groups[i]));
             if (i < 9) {
                 std::u16string reference = u"\\" + std::u16string(1, char16_t(u'1' + i));
                 host::ReplacementPtr inserted(RE_Replace(handle.get(), W(reference).c_str()));

@@ -108,7 +108,7 @@ TEST_F(AcceptedStates, DoNotPileUpAlongALine) {
     host.foldcaseMapping = nullptr;
     EXPECT_LE(host.LiveBlocks() - before, 4 * size_t(Nodes(pattern.get())) + 16);
     const CMatchResult &result = host::ResultOf(pattern.get());
-    EXPECT_EQ(result.m_pCaptures[0].end - result.m_pCaptures[0].begin, 25001);
+    EXPECT_EQ(result.Span(1).end - result.Span(1).begin, 25001u);
 }
 
 }  // namespace

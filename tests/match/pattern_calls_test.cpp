@@ -205,34 +205,29 @@ protected:
     }
 };
 
-// What a handle keeps of its latest run: its own copy of the text and the
-// pairs after a match; nothing after a run without a match.
+// What a handle keeps of RE_Match's latest run: its own copy of the whole
+// text and the spans after a match; nothing after a run without a match.
 TEST_F(HandleResults, AreThoseOfTheLatestRunOnly) {
     host::PatternPtr pattern(RE_NewPattern(W(u"(b)").c_str()));
     ASSERT_TRUE(pattern);
     EXPECT_EQ(Of(pattern).m_matched, 0);
-    EXPECT_EQ(Of(pattern).m_pText.Get(), nullptr);
     host::RString text = W(u"abc");
+    host.mallocSizes.clear();
     ASSERT_EQ(RE_Match(pattern.get(), text.c_str()), REE_MATCH);
     EXPECT_EQ(Of(pattern).m_matched, 1);
-    ASSERT_NE(Of(pattern).m_pText.Get(), nullptr);
-    EXPECT_NE(static_cast<const void *>(Of(pattern).m_pText.Get()), static_cast<const void *>(text.c_str()));
-    EXPECT_EQ(Of(pattern).m_pCaptures[0].begin, Of(pattern).m_pText.Get() + 1);
+    EXPECT_NE(static_cast<const void *>(Of(pattern).TextAt(0)), static_cast<const void *>(text.c_str()));
+    EXPECT_EQ(std::u16string(Of(pattern).TextAt(0), 3), u"abc");
+    EXPECT_EQ(Of(pattern).Span(1).begin, 1u);
+    // The copy of the text with its NUL, and the spans of the whole match
+    // and the group, each in a fresh block behind its header.
+    EXPECT_NE(std::find(host.mallocSizes.begin(), host.mallocSizes.end(), 4 * sizeof(char16_t) + 8),
+              host.mallocSizes.end());
+    EXPECT_NE(std::find(host.mallocSizes.begin(), host.mallocSizes.end(), 2 * sizeof(REX_SPAN) + 8),
+              host.mallocSizes.end());
+    const size_t matched = host.LiveBlocks();
     ASSERT_EQ(RE_Match(pattern.get(), W(u"xyz").c_str()), REE_NOMATCH);
     EXPECT_EQ(Of(pattern).m_matched, 0);
-    EXPECT_EQ(Of(pattern).m_pText.Get(), nullptr);
-    EXPECT_EQ(Of(pattern).m_pCaptures.Get(), nullptr);
-}
-
-TEST_F(HandleResults, APatternWithoutGroupsStillGetsACaptureBlock) {
-    host::PatternPtr pattern(RE_NewPattern(W(u"b").c_str()));
-    ASSERT_TRUE(pattern);
-    host.mallocSizes.clear();
-    ASSERT_EQ(RE_Match(pattern.get(), W(u"ab").c_str()), REE_MATCH);
-    EXPECT_EQ(Of(pattern).m_matched, 1);
-    EXPECT_NE(Of(pattern).m_pCaptures.Get(), nullptr);
-    // The capture array of no pairs asks for one byte behind its header.
-    EXPECT_NE(std::find(host.mallocSizes.begin(), host.mallocSizes.end(), size_t{9}), host.mallocSizes.end());
+    EXPECT_EQ(host.LiveBlocks(), matched - 2);
 }
 
 }  // namespace

@@ -13,7 +13,8 @@
 namespace host {
 
 // AUTOMATIC lets each run choose.
-inline constexpr Engine kEngines[] = {Engine::AUTOMATIC, Engine::BITSET, Engine::SPARSE, Engine::BREADTH_FIRST};
+inline constexpr Engine kEngines[] = {Engine::AUTOMATIC, Engine::BITSET, Engine::SPARSE, Engine::BREADTH_FIRST,
+                                      Engine::DFA};
 
 inline const char *EngineName(Engine engine) {
     switch (engine) {
@@ -21,7 +22,7 @@ inline const char *EngineName(Engine engine) {
     case Engine::BITSET: return "bitset backtracker";
     case Engine::SPARSE: return "sparse backtracker";
     case Engine::BREADTH_FIRST: return "breadth-first";
-    case Engine::DFA: return "existence DFA";
+    case Engine::DFA: return "DFA";
     case Engine::SCREEN: return "required-character screen";
     }
     return "?";

@@ -1,0 +1,144 @@
+// The states of one lazy DFA, built as searches meet them, within a memory
+// budget: when the next state does not fit, every state goes and the
+// building starts again, and a search that keeps clearing the cache gives
+// up. Also the work areas in which a transition is computed. Used by the
+// forward and the reverse DFA (forward_dfa.h, reverse_dfa.h); tested
+// through them (tests/match, tests/differential).
+#ifndef REGEXP_ENGINES_DFA_CACHE_H
+#define REGEXP_ENGINES_DFA_CACHE_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engines/dfa_program.h"
+#include "util/grow_array.h"
+
+// A state is a list of items: positions of the program and, with a flag
+// bit, instructions of a pending anchor (forward: '$' passed, to be tested
+// at the end of the text; reverse: '^', to be tested at its start), and in
+// the forward DFA a marker in front of the items of the attempt that begins
+// at the state's position. Its row
+// in the transition table has one entry per class: the row of the state
+// that class leads to, with tag bits, or kUnknown until computed, or kDead.
+class CDfaCache {
+public:
+    static constexpr uint32_t kAnchorItem = 0x80000000u;
+    static constexpr uint32_t kFreshItem = kAnchorItem;  // no instruction 0 is an anchor
+    static constexpr int32_t kUnknown = -1;
+    static constexpr int32_t kDead = -2;
+    // A transition that ends the search: the search gave up; a match ends
+    // (forward) or may begin (reverse) where it leads, and no state follows.
+    static constexpr int32_t kGaveUp = -3;
+    static constexpr int32_t kDeadAfterMatch = -4;
+    // Tags of a transition: a match ends (forward) or may begin (reverse) at
+    // the position the transition enters; the state entered is idle (only
+    // the search's step is alive).
+    static constexpr int32_t kMatchTag = 1;
+    static constexpr int32_t kIdleTag = 2;
+    static constexpr int32_t kTags = 3;
+    // A transition value that needs the slow path: a tag, or below zero.
+    static bool IsSpecial(int32_t value) { return (static_cast<uint32_t>(value) & 0x80000003u) != 0; }
+
+    // The budget of one cache's states, transitions and work areas.
+    static constexpr size_t kBudget = size_t(2) << 20;
+    // A search gives up once it has cleared the cache this often while
+    // reading fewer than kMinCharsPerState characters for each state built.
+    static constexpr uint32_t kMinClears = 3;
+    static constexpr uint64_t kMinCharsPerState = 10;
+
+    CDfaCache() = default;
+    CDfaCache(const CDfaCache &) = delete;
+    CDfaCache &operator=(const CDfaCache &) = delete;
+
+    // Makes the cache serve program's DFA; states of another program go.
+    void Prepare(const CDfaProgram &program);
+    // Forgets the program served, whose states go at the next Prepare.
+    void Forget() { m_program = nullptr; }
+
+    // Search bookkeeping: a search begins, and reads characters.
+    void BeginSearch() {
+        m_searchClears = 0;
+        m_searchStates = 0;
+    }
+
+    // Gathering the items of a new state.
+    void BeginGathering();
+    // Adds a position or an anchor item once per gathering.
+    void AddPosition(uint32_t position);
+    void AddAnchor(uint32_t inst);
+    void AddFreshMarker() { m_gathered.Push(kFreshItem); }
+    // Marks an instruction as reached in this gathering; false if it was.
+    bool FirstVisit(uint32_t inst) {
+        uint32_t &mark = m_mark[inst];
+        if (mark == m_stamp)
+            return false;
+        mark = m_stamp;
+        return true;
+    }
+    GrowArray<uint32_t> &Stack() { return m_stack; }
+    size_t Gathered() const { return m_gathered.Size(); }
+    // Sorts the gathered items, for a DFA whose states are sets.
+    void SortGathered();
+
+    // Whether the gathered items are those of items[0, count).
+    bool GatheredEqual(const uint32_t *items, size_t count) const;
+    const uint32_t *GatheredItems() const { return m_gathered.Data(); }
+
+    // The row of the state made of the gathered items, or kDead when there
+    // are none. Clears the cache first when it is full; charsRead is what
+    // the search has read so far, by which it gives up (kGaveUp) when it
+    // keeps clearing. *cleared tells whether the rows known before are gone.
+    int32_t Intern(uint64_t charsRead, bool *cleared);
+
+    int32_t *Transitions() { return m_transitions.Data(); }
+    // The items of the state at row.
+    const uint32_t *Items(int32_t row) const { return m_items.Data() + State(row).first; }
+    uint32_t ItemCount(int32_t row) const { return State(row).count; }
+    // The cached answer of the test at the text's end (forward) or start
+    // (reverse): -1 until made.
+    int8_t &Boundary(int32_t row) { return m_states[size_t(row) / m_stride].boundary; }
+    uint32_t Stride() const { return m_stride; }
+
+    // Rows of start states by kind (the DFA's own numbering), kUnknown
+    // until made; cleared with the cache.
+    static constexpr uint32_t kStartKinds = 4;
+    int32_t &StartRow(uint32_t kind) { return m_startRows[kind]; }
+    // The forward DFA's idle states by step (searches past line feeds or
+    // not): the items of the search alone, no attempt under way but the
+    // fresh one. Made once per program; known says whether they are.
+    GrowArray<uint32_t> &IdleItems(bool pastLineFeeds) { return m_idleItems[pastLineFeeds]; }
+    bool &IdleKnown() { return m_idleKnown; }
+
+private:
+    struct StateInfo {
+        size_t first;  // in m_items
+        uint32_t count;
+        uint32_t hash;
+        int8_t boundary;
+    };
+    const StateInfo &State(int32_t row) const { return m_states[size_t(row) / m_stride]; }
+    void Clear();
+    void GrowHash();
+    size_t Bytes() const;
+
+    const CDfaProgram *m_program = nullptr;
+    uint32_t m_stride = 0;  // classes, rounded up to a multiple of 4
+    GrowArray<StateInfo> m_states;
+    GrowArray<uint32_t> m_items;
+    GrowArray<int32_t> m_transitions;
+    GrowArray<int32_t> m_hash;  // rows by hash, open addressing (kUnknown: free), at most half full
+    int32_t m_startRows[kStartKinds] = {kUnknown, kUnknown, kUnknown, kUnknown};
+    uint32_t m_searchClears = 0;
+    uint64_t m_searchStates = 0;
+    GrowArray<uint32_t> m_idleItems[2];
+    bool m_idleKnown = false;
+
+    // Work areas: per instruction, then per position, the stamp of the
+    // gathering that reached it.
+    GrowArray<uint32_t> m_mark;
+    uint32_t m_stamp = 0;
+    GrowArray<uint32_t> m_stack;
+    GrowArray<uint32_t> m_gathered;
+};
+
+#endif
