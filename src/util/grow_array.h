@@ -46,6 +46,8 @@ public:
     }
     void Push(const T &item) { *Extend(1) = item; }
     T Pop() { return m_items[--m_size]; }
+    // Keeps the first count elements (count at most the size).
+    void Truncate(size_t count) { m_size = count; }
     void Clear() { m_size = 0; }
     void Swap(GrowArray &other) {
         T *items = m_items;
