@@ -157,7 +157,11 @@ void CTeddy::Build(const LiteralRef *literals, uint32_t count, bool ignoreCase, 
     // Literals of like fingerprints (the low bytes of the first character
     // each of their first characters takes) share a bucket: fewer false
     // candidates than mixing them. The buckets take equal parts of the
-    // literals in the order of their fingerprints.
+    // literals in the order of their fingerprints, then of priority. Two
+    // literal characters that take one text character take the same first
+    // one (the first of their fold, or NUL), so literals that occur at one
+    // position have one fingerprint: they lie in one bucket or in
+    // consecutive ones, in priority order, and the first found is the first.
     GrowArray<uint64_t> order;
     for (uint32_t i = 0; i < count; ++i) {
         uint64_t fingerprint = 0;
@@ -202,20 +206,13 @@ size_t CTeddy::Find(const char16_t *text, size_t from, size_t end, uint32_t *whi
 }
 
 uint32_t CTeddy::FirstAt(const char16_t *text, size_t p, size_t end, uint32_t buckets) const {
-    uint32_t first = UINT32_MAX;
     for (; buckets; buckets &= buckets - 1) {
         const uint32_t b = uint32_t(__builtin_ctz(buckets));
-        for (uint32_t i = m_bucketStarts[b]; i < m_bucketStarts[b + 1]; ++i) {
-            const uint32_t literal = m_bucketLiterals[i];
-            if (literal >= first)
-                break;
-            if (m_literals.OccursAt(literal, text, p, end)) {
-                first = literal;
-                break;
-            }
-        }
+        for (uint32_t i = m_bucketStarts[b]; i < m_bucketStarts[b + 1]; ++i)
+            if (m_literals.OccursAt(m_bucketLiterals[i], text, p, end))
+                return m_bucketLiterals[i];
     }
-    return first;
+    return UINT32_MAX;
 }
 
 size_t CTeddy::Confirm(const char16_t *text, size_t q, uint32_t candidates, const uint8_t *buckets, size_t end,

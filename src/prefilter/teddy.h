@@ -47,7 +47,7 @@ private:
         return buckets;
     }
     // The first literal in priority order of those buckets that occurs at p
-    // and ends at end or before, or UINT32_MAX.
+    // and ends at end or before, or UINT32_MAX: the first found (see Build).
     uint32_t FirstAt(const char16_t *text, size_t p, size_t end, uint32_t buckets) const;
     // The first of the candidates q + i, for every bit i of candidates, with
     // the buckets of candidate i in byte i of buckets, at which a literal

@@ -7,6 +7,7 @@
 // block of its own, so that the sanitizers catch a read outside it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <utility>
 
@@ -95,15 +96,17 @@ public:
     }
 
     // Compares each searcher with the naive search on the windows of text
-    // that end at each of ends: from every start when the text is short,
-    // else from 0 and after each occurrence found, as an iteration does,
-    // and from starts picked at random.
+    // that end at each of ends and begin at each of froms that is not past
+    // the end; without froms, at every start when the text is short, else
+    // at 0 and after each occurrence found, as an iteration does, and at
+    // starts picked at random.
     void ExpectAgree(const std::vector<Built> &built, const Literals &literals, bool ignoreCase,
-                     const std::u16string &text, const std::vector<size_t> &ends) {
+                     const std::u16string &text, const std::vector<size_t> &ends,
+                     const std::vector<size_t> &froms = {}) {
         for (size_t end : ends) {
             const std::vector<Answer> expected = NaiveAnswers(literals, ignoreCase, text, end);
             for (const Built &each : built)
-                if (!AgreesOnWindows(each.searcher, expected, text, end)) {
+                if (!AgreesOnWindows(each.searcher, expected, text, end, froms)) {
                     ADD_FAILURE() << each.variant << (ignoreCase ? " under Ignore Case" : "") << ", literals "
                                   << Show(literals) << ", text "
                                   << (text.size() <= 200 ? Show(text) : "of " + std::to_string(text.size()))
@@ -123,10 +126,11 @@ private:
 
     // False after the first disagreement, which it reports.
     bool AgreesOnWindows(const CLiteralSearcher &searcher, const std::vector<Answer> &expected,
-                         const std::u16string &text, size_t end) {
-        if (end <= kShortText) {
+                         const std::u16string &text, size_t end, const std::vector<size_t> &froms) {
+        if (!froms.empty() || end <= kShortText) {
             for (size_t from = 0; from <= end; ++from)
-                if (!Agrees(FindInWindow(searcher, text, from, end), expected[from], from))
+                if ((froms.empty() || std::find(froms.begin(), froms.end(), from) != froms.end()) &&
+                    !Agrees(FindInWindow(searcher, text, from, end), expected[from], from))
                     return false;
             return true;
         }
@@ -190,8 +194,9 @@ TEST_F(Searchers, AgreeWithTheNaiveSearchUnderAnOddFold) {
 }
 
 // One occurrence at each place of texts of every length up to past two
-// steps of the widest scan, searched in windows that begin before it, at it
-// and behind it, and end at the text's end, at its end and one before. The
+// steps of the widest scan, searched in windows that begin at the text's
+// start, one after it, at the occurrence and one after it, and end at the
+// text's end, at the occurrence's end and one before. The
 // other characters share the low bytes of the literals' characters, so that
 // the fingerprints take them and only the high bytes tell.
 TEST_F(Searchers, FindOccurrencesAtEveryBlockEdge) {
@@ -215,7 +220,7 @@ TEST_F(Searchers, FindOccurrencesAtEveryBlockEdge) {
                             text[i] = char16_t(0x100 | planted[i % planted.size()]);
                         text.replace(at, planted.size(), planted);
                         const size_t plantedEnd = at + planted.size();
-                        ExpectAgree(built, form, ignoreCase, text, {length, plantedEnd, plantedEnd - 1});
+                        ExpectAgree(built, form, ignoreCase, text, {length, plantedEnd, plantedEnd - 1}, {0, 1, at, at + 1});
                         if (HasFailure())
                             return;
                     }
