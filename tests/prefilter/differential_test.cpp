@@ -83,6 +83,20 @@ struct Built {
     CLiteralSearcher searcher;
 };
 
+// A text of about length characters made of pieces of the literals and of
+// random characters: near misses, overlaps and occurrences side by side.
+std::u16string TextOfPieces(Random &random, const Literals &literals, size_t length, size_t alphabet) {
+    std::u16string text;
+    while (text.size() < length) {
+        const std::u16string &literal = literals[Uniform(random, 0, literals.size() - 1)];
+        const size_t from = Uniform(random, 0, literal.size() - 1);
+        text += literal.substr(from, Uniform(random, 1, literal.size() - from));
+        if (Uniform(random, 0, 2) == 0)
+            text += RandomString(random, 1, alphabet);
+    }
+    return text;
+}
+
 class Searchers : public host::HostTest {
 public:
     static std::vector<Built> BuildAll(const Literals &literals, bool ignoreCase) {
@@ -169,7 +183,9 @@ void RunRandomSets(Searchers &test, bool ignoreCase, size_t alphabet, uint32_t s
         for (size_t count : kSetSizes) {
             const size_t maxLength = Uniform(random, 0, 5) == 0 ? 24 : 6;
             const Literals literals = RandomSet(random, count, maxLength, alphabet);
-            const std::u16string text = RandomString(random, Uniform(random, 1, 300), alphabet);
+            const size_t length = Uniform(random, 1, 300);
+            const std::u16string text = round % 2 ? TextOfPieces(random, literals, length, alphabet)
+                                                  : RandomString(random, length, alphabet);
             test.ExpectAgree(literals, ignoreCase, text, {text.size(), Uniform(random, 0, text.size())});
             if (::testing::Test::HasFailure())
                 return;
