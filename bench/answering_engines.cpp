@@ -27,6 +27,8 @@ std::string Answerer(RE_PATTERN* handle, REE_RETCODE rc) {
         return "breadth-first matcher";
     case Engine::DFA:
         return rc == REE_MATCH ? "DFA" : "screen";
+    case Engine::LITERALS:
+        return "literal searcher";
     case Engine::SCREEN:
     case Engine::AUTOMATIC:
         break;

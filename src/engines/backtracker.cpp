@@ -112,7 +112,7 @@ CBacktracker::Result CBacktracker::Search(uint32_t *slots) {
     const CStartFinder *finder = input.finder->Filters() ? input.finder : nullptr;
     for (uint32_t start = m_base;; ++start) {
         if (finder)
-            start = static_cast<uint32_t>(finder->Next(m_text, m_length, start));
+            start = static_cast<uint32_t>(finder->Next(m_text, m_length, start, !input.pastLineFeeds));
         if (m_length - start < needed)
             break;
         if (Attempt(start, slots))

@@ -135,12 +135,12 @@ enum Outcome { NOT_ACCEPTED = 0, ACCEPTED_BEHIND = 1, FIRST_ACCEPTED = 2 };
 // When the search prefix's state is the only live state, no attempt is
 // under way: move it to the next position where a match can begin (or the
 // line feed where the search ends).
-void SkipToCandidate(CMatcher &matcher, const CAutomaton &automaton, const CStartFinder &finder) {
+void SkipToCandidate(CMatcher &matcher, const CAutomaton &automaton, const CStartFinder &finder, bool pastLineFeeds) {
     CState *state = matcher.m_stateList;
     if (state->m_nextState || state->m_node != automaton.m_pSearchFork)
         return;
     const char16_t *p =
-        matcher.m_text + finder.Next(matcher.m_text, matcher.m_len, size_t(matcher.m_pos - matcher.m_text));
+        matcher.m_text + finder.Next(matcher.m_text, matcher.m_len, size_t(matcher.m_pos - matcher.m_text), !pastLineFeeds);
     state->m_pos = p;
     matcher.m_pos = p;
 }
@@ -157,7 +157,7 @@ Outcome Run(CMatcher &matcher, const CAutomaton &automaton, const CStartFinder &
     const CForkNode *searchFork = filtering ? automaton.m_pSearchFork : nullptr;
     do {
         if (filtering)
-            SkipToCandidate(matcher, automaton, finder);
+            SkipToCandidate(matcher, automaton, finder, pastLineFeeds);
         ptrdiff_t rest = matcher.Rest();
         while (!matcher.m_curStates->IsEmpty()) {
             CState *state = matcher.m_curStates->Pop();

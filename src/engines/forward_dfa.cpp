@@ -178,7 +178,7 @@ DfaAnswer FindMatchEnd(const CDfaProgram &program, CDfaCache &cache, const DfaSe
             // Every character up to the finder's next candidate leaves the
             // state idle.
             *resume = p;
-            p = search.finder->Next(text, length, p);
+            p = search.finder->Next(text, length, p, !search.pastLineFeeds);
         }
         int32_t row = value & ~CDfaCache::kTags;
         const int32_t *transitions = cache.Transitions();

@@ -5,7 +5,7 @@
 #include "util/case_fold.h"
 #include "util/wstr.h"
 
-void CComparisonMode::Build(const CProgram &program, bool ignoreCase) {
+void CComparisonMode::Build(const CProgram &program, const CPrefixLiterals *prefixes, bool ignoreCase) {
     m_generation = 0;
     m_ignoreCase = ignoreCase;
     m_hasDfa = false;
@@ -14,7 +14,7 @@ void CComparisonMode::Build(const CProgram &program, bool ignoreCase) {
     if (ignoreCase)
         m_folded.Build(program);
     m_finderRanges.Clear();
-    m_finder.Plan(program, Folded(), m_finderRanges);
+    m_finder.Plan(program, Folded(), prefixes, m_finderRanges);
     m_requiredCount = 0;
     const int32_t required = FindRequiredChar(program);
     if (required != kNoRequiredChar && !ignoreCase) {

@@ -12,6 +12,7 @@
 #include "engines/dfa_program.h"
 #include "program/char_set.h"
 #include "program/folded_program.h"
+#include "program/prefix_literals.h"
 #include "program/program.h"
 #include "program/start_finder.h"
 #include "util/grow_array.h"
@@ -28,9 +29,10 @@ public:
     CComparisonMode(const CComparisonMode &) = delete;
     CComparisonMode &operator=(const CComparisonMode &) = delete;
 
-    // Builds the record for program, which must outlive it; may raise
-    // REE_NOMEMORY, and the record is then built again at the next run.
-    void Build(const CProgram &program, bool ignoreCase);
+    // Builds the record for program and its prefix literals (or null), which
+    // must outlive it; may raise REE_NOMEMORY, and the record is then built
+    // again at the next run.
+    void Build(const CProgram &program, const CPrefixLiterals *prefixes, bool ignoreCase);
     // Whether the record was built from the session's current fold (the
     // exact record: whether it was built at all).
     bool IsCurrent() const;

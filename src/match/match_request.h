@@ -8,8 +8,10 @@
 // The engines of a run. A request may force one of the first five (tests
 // compare them; AUTOMATIC lets the search plan choose and screen; DFA: the
 // DFAs find the whole match, the backtracker its groups); a result names
-// the one that answered, SCREEN where the required characters did.
-enum class Engine : uint8_t { AUTOMATIC, BITSET, SPARSE, BREADTH_FIRST, DFA, SCREEN };
+// the one that answered, SCREEN where the required characters did,
+// LITERALS where the literal searcher found the match of a pattern that is
+// an alternation of literals.
+enum class Engine : uint8_t { AUTOMATIC, BITSET, SPARSE, BREADTH_FIRST, DFA, SCREEN, LITERALS };
 
 // One run: the text (length code units; NUL is an ordinary character), the
 // first position at which a match may begin, and the run's options: Ignore

@@ -3,7 +3,8 @@
 
 CRunCache::CRunCache(const CAutomaton &automaton) {
     m_program.Lower(automaton);
-    m_exact.Build(m_program, false);
+    m_hasPrefixes = m_program.SearchFork() && m_prefixes.Extract(m_program);
+    m_exact.Build(m_program, Prefixes(), false);
     slots.Extend(2 * (size_t(automaton.m_ct_parens) + 1));
 }
 
@@ -11,6 +12,6 @@ CComparisonMode &CRunCache::For(bool ignoreCase) {
     if (!ignoreCase)
         return m_exact;
     if (!m_ignoreCase.IsCurrent())
-        m_ignoreCase.Build(m_program, true);
+        m_ignoreCase.Build(m_program, Prefixes(), true);
     return m_ignoreCase;
 }

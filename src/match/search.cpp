@@ -6,6 +6,7 @@
 #include "engines/forward_dfa.h"
 #include "engines/reverse_dfa.h"
 #include "util/diagnostics.h"
+#include "util/wstr.h"
 
 namespace {
 
@@ -68,6 +69,35 @@ DfaAnswer RunDfas(const CAutomaton &automaton, CRunCache &cache, CComparisonMode
     return DfaAnswer::MATCH;
 }
 
+// The match of a pattern that is an alternation of literals, found by the
+// literal searcher alone (its groups by the engines on its window): the
+// leftmost literal that occurs, the first in priority there.
+bool FindLiteral(const CAutomaton &automaton, CRunCache &cache, const CLiteralSearcher &searcher,
+                 const SearchInput &input, Engine &answeredBy) {
+    answeredBy = Engine::LITERALS;
+    uint32_t which;
+    const size_t at = searcher.Find(input.text, input.from, input.length, &which);
+    if (at == CLiteralSearcher::kNotFound)
+        return false;
+    // A search that ends at its first line feed may begin there, not after.
+    if (!input.pastLineFeeds && WStrFind(input.text + input.from, input.text + at, u'\n') != input.text + at)
+        return false;
+    const size_t end = at + cache.Prefixes()->Length(which);
+    uint32_t *slots = cache.slots.Data();
+    slots[0] = static_cast<uint32_t>(at);
+    slots[1] = static_cast<uint32_t>(end);
+    if (automaton.m_ct_parens == 0)
+        return true;
+    SearchInput window = input;
+    window.from = at;
+    window.length = end;
+    window.anchored = true;
+    window.atTextEnd = end == input.length;
+    RE_CHECK(RunEngines(automaton, cache, window, Engine::AUTOMATIC, answeredBy));
+    RE_CHECK(slots[1] == end);
+    return true;
+}
+
 }  // namespace
 
 bool Search(const CAutomaton &automaton, CRunCache &cache, const MatchRequest &request, CMatchResult &result) {
@@ -82,10 +112,14 @@ bool Search(const CAutomaton &automaton, CRunCache &cache, const MatchRequest &r
     // the screen.
     if (forced != Engine::AUTOMATIC && forced != Engine::DFA) {
         matched = RunEngines(automaton, cache, input, forced, result.m_answeredBy);
-    } else if (forced == Engine::AUTOMATIC && !mode.MayHoldMatch(request.text + request.from,
-                                                                 request.length - request.from)) {
+    } else if (forced == Engine::AUTOMATIC && !mode.Finder().Filters() &&
+               !mode.MayHoldMatch(request.text + request.from, request.length - request.from)) {
+        // Where the finder filters, the DFA skips to its candidates anyway.
         result.m_answeredBy = Engine::SCREEN;
         matched = false;
+    } else if (forced == Engine::AUTOMATIC && cache.Prefixes() && cache.Prefixes()->Exact() &&
+               mode.Finder().Searcher()) {
+        matched = FindLiteral(automaton, cache, *mode.Finder().Searcher(), input, result.m_answeredBy);
     } else {
         size_t resume = request.from;
         DfaAnswer answer = DfaAnswer::GAVE_UP;

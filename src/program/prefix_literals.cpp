@@ -126,6 +126,8 @@ bool CPrefixLiterals::Extract(const CProgram &program) {
     uint8_t *on = onPath.Extend(program.Size());
     std::fill(on, on + program.Size(), uint8_t(0));
     bool exact = true;
+    uint64_t steps = 0;
+    const uint64_t budget = kBaseSteps + kStepsPerInst * program.Size();
     ways.Push(Way{program.Entry(), 0, 0, kNoMember});
     while (ways.Size() > 0) {
         const Way way = ways.Pop();
@@ -147,6 +149,10 @@ bool CPrefixLiterals::Extract(const CProgram &program) {
             if (on[at]) {  // a loop: the way goes round again
                 stops = true;
                 break;
+            }
+            if (++steps > budget) {
+                Clear();
+                return false;
             }
             on[at] = 1;
             path.Push(at);

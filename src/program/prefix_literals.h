@@ -16,9 +16,13 @@
 
 class CPrefixLiterals {
 public:
-    // Most literals and characters gathered; a larger set is none.
+    // Most literals and characters gathered; a larger set is none. Ways
+    // that end in the same literal are counted once, so the walk has a
+    // budget of its own: steps per instruction, and a base.
     static constexpr uint32_t kMostLiterals = 1u << 18;
     static constexpr size_t kMostChars = size_t(1) << 22;
+    static constexpr uint64_t kStepsPerInst = 64;
+    static constexpr uint64_t kBaseSteps = uint64_t(1) << 16;
     // Characters read of a way; and those kept of each literal when some do
     // not end a match: enough to find candidates, short enough to share them.
     static constexpr uint32_t kMostLength = 256;

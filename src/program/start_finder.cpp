@@ -3,6 +3,7 @@
 #include "program/start_finder.h"
 
 #include "util/case_fold.h"
+#include "util/wstr.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -77,30 +78,24 @@ bool GatherFirstChars(const CProgram &program, const CFoldedProgram *folded, CCh
 
 }  // namespace
 
-void CStartFinder::Plan(const CProgram &program, const CFoldedProgram *folded, GrowArray<CharRange> &pool) {
+void CStartFinder::Plan(const CProgram &program, const CFoldedProgram *folded, const CPrefixLiterals *prefixes,
+                        GrowArray<CharRange> &pool) {
     m_kind = EVERY_POSITION;
     if (!program.SearchFork())
         return;
-    const Inst &entry = program[program.Entry()];
-    if (entry.op == Op::Lits) {
-        const char16_t *literal = program.Literal(entry.alt);
-        const size_t last = (entry.arg < kMaxLiteral ? entry.arg : kMaxLiteral) - 1;
-        if (!folded)
-            return FindLiteral(last, literal[0], literal[0], literal[last], literal[last]);
-        // Under Ignore Case: the characters that fold like the first and like
-        // the last character that at most two characters fold like (both
-        // cases of a letter; 's' has a third, the long s), among the last
-        // four.
-        CCaseFold::Preimage first = caseFold.PreimageOf(literal[0]);
-        for (size_t at = last; first.count <= 2 && at > 0 && at + 4 > last; --at) {
-            CCaseFold::Preimage tail = caseFold.PreimageOf(literal[at]);
-            if (tail.count <= 2)
-                return FindLiteral(at, first.chars[0], first.chars[first.count > 1], tail.chars[0],
-                                   tail.chars[tail.count > 1]);
-        }
+    // Literals of two characters or more find fewer false candidates than
+    // any set of first characters; so do many literals.
+    if (prefixes && prefixes->Count() > 0 && (prefixes->Shortest() >= 2 || prefixes->Count() > kFewChars)) {
+        GrowArray<LiteralRef> literals;
+        for (uint32_t i = 0; i < prefixes->Count(); ++i)
+            literals.Push(LiteralRef{prefixes->Literal(i), prefixes->Length(i)});
+        m_searcher.Build(literals.Data(), prefixes->Count(), folded != nullptr);
+        m_kind = PREFIX_LITERALS;
+        return;
     }
+    const Inst &entry = program[program.Entry()];
     if (!folded && entry.op == Op::Char)
-        return FindLiteral(0, char16_t(entry.arg), char16_t(entry.arg), char16_t(entry.arg), char16_t(entry.arg));
+        return FindFirstChar(char16_t(entry.arg), char16_t(entry.arg));
     CCharSetBuilder builder;
     builder.Clear();
     bool takesNul = false;
@@ -129,7 +124,7 @@ void CStartFinder::Plan(const CProgram &program, const CFoldedProgram *folded, G
             ++members;
     });
     if (members == 1 || members == 2)
-        return FindLiteral(0, chars[0], chars[members - 1], chars[0], chars[members - 1]);
+        return FindFirstChar(chars[0], chars[members - 1]);
     if (members <= kFewChars)
         return FindFewChars(chars, members);
     CharSet set = builder.Emit(pool);
@@ -149,32 +144,32 @@ void CStartFinder::FindFirstChars(const CharSet &set, const CharRange *ranges) {
     m_ranges = ranges;
 }
 
-void CStartFinder::FindLiteral(size_t lastOffset, char16_t first, char16_t firstOther, char16_t last,
-                               char16_t lastOther) {
-    m_kind = lastOffset ? LITERAL : FIRST_CHAR;
-    m_lastOffset = lastOffset;
+void CStartFinder::FindFirstChar(char16_t first, char16_t other) {
+    m_kind = FIRST_CHAR;
     m_first = first;
-    m_firstOther = firstOther;
-    m_last = lastOffset ? last : first;
-    m_lastOther = lastOffset ? lastOther : firstOther;
+    m_firstOther = other;
 }
 
 bool CStartFinder::MayBegin(char16_t c) const {
     switch (m_kind) {
     case FIRST_CHARS: return m_set.Contains(c, m_ranges);
     case FEW_CHARS: return c == m_few[0] || c == m_few[1] || c == m_few[2] || c == m_few[3] || c == u'\n';
-    case FIRST_CHAR:
-    case LITERAL: return c == m_first || c == m_firstOther || c == u'\n';
+    case FIRST_CHAR: return c == m_first || c == m_firstOther || c == u'\n';
     default: return true;
     }
 }
 
-size_t CStartFinder::Next(const char16_t *text, size_t length, size_t from) const {
+size_t CStartFinder::Next(const char16_t *text, size_t length, size_t from, bool stopsAtLineFeed) const {
     switch (m_kind) {
+    case PREFIX_LITERALS: {
+        size_t p = m_searcher.Find(text, from, length, nullptr);
+        if (p == CLiteralSearcher::kNotFound)
+            p = length;
+        return stopsAtLineFeed ? size_t(WStrFind(text + from, text + p, u'\n') - text) : p;
+    }
     case FIRST_CHARS: return NextInSet(text, length, from);
     case FEW_CHARS: return NextOfFew(text, length, from);
-    case FIRST_CHAR:
-    case LITERAL: return NextLiteral(text, length, from);
+    case FIRST_CHAR: return NextFirstChar(text, length, from);
     default: return from;
     }
 }
@@ -210,40 +205,27 @@ size_t CStartFinder::NextOfFew(const char16_t *text, size_t length, size_t from)
     return p;
 }
 
-// A single first character is a literal of length one: its last character
-// is its first.
-size_t CStartFinder::NextLiteral(const char16_t *text, size_t length, size_t from) const {
-    const size_t lastOffset = m_lastOffset;
+size_t CStartFinder::NextFirstChar(const char16_t *text, size_t length, size_t from) const {
     size_t p = from;
 #if defined(__SSE2__)
     const __m128i first = _mm_set1_epi16(static_cast<short>(m_first));
-    const __m128i firstOther = _mm_set1_epi16(static_cast<short>(m_firstOther));
-    const __m128i tail = _mm_set1_epi16(static_cast<short>(m_last));
-    const __m128i tailOther = _mm_set1_epi16(static_cast<short>(m_lastOther));
+    const __m128i other = _mm_set1_epi16(static_cast<short>(m_firstOther));
     const __m128i lineFeed = _mm_set1_epi16(u'\n');
     auto hitsAt = [&](size_t at) {
         __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at));
-        __m128i there = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at + lastOffset));
-        __m128i begins = _mm_or_si128(_mm_cmpeq_epi16(here, first), _mm_cmpeq_epi16(here, firstOther));
-        __m128i ends = _mm_or_si128(_mm_cmpeq_epi16(there, tail), _mm_cmpeq_epi16(there, tailOther));
-        return _mm_or_si128(_mm_and_si128(begins, ends), _mm_cmpeq_epi16(here, lineFeed));
+        return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(here, first), _mm_cmpeq_epi16(here, other)),
+                            _mm_cmpeq_epi16(here, lineFeed));
     };
     // Sixteen positions a step, then eight.
-    while (p + lastOffset + 16 <= length && !_mm_movemask_epi8(_mm_or_si128(hitsAt(p), hitsAt(p + 8))))
+    while (p + 16 <= length && !_mm_movemask_epi8(_mm_or_si128(hitsAt(p), hitsAt(p + 8))))
         p += 16;
-    while (p + lastOffset + 8 <= length) {
+    while (p + 8 <= length) {
         if (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hitsAt(p))))
             return p + (static_cast<unsigned>(__builtin_ctz(mask)) >> 1);
         p += 8;
     }
 #endif
-    for (; p < length; ++p) {
-        char16_t c = text[p];
-        if (c == u'\n')
-            return p;
-        if ((c == m_first || c == m_firstOther) && p + lastOffset < length &&
-            (text[p + lastOffset] == m_last || text[p + lastOffset] == m_lastOther))
-            return p;
-    }
-    return length;
+    while (p < length && !MayBegin(text[p]))
+        ++p;
+    return p;
 }

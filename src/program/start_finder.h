@@ -7,67 +7,65 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "prefilter/literal_searcher.h"
 #include "program/char_set.h"
 #include "program/folded_program.h"
+#include "program/prefix_literals.h"
 #include "program/program.h"
 #include "util/grow_array.h"
 
-// The candidates come from a literal that every match begins with
-// (searched for by its first and last character, eight positions a step
-// with SSE2), a single first character, up to four first characters
-// (compared eight positions a step), or the set of first characters,
-// gathered by one walk over the instructions that consume nothing from the
-// entry on. A position given for a literal still has to be confirmed.
-// Without a filter every position is a candidate.
+// The candidates come from the literals with which every match begins
+// (found by a literal searcher), a single first character, up to four first
+// characters (compared eight positions a step), or the set of first
+// characters, gathered by one walk over the instructions that consume
+// nothing from the entry on. Without a filter every position is a
+// candidate.
 class CStartFinder {
 public:
-    enum Kind : uint8_t { EVERY_POSITION, FIRST_CHARS, FEW_CHARS, FIRST_CHAR, LITERAL };
-
-    // Longest literal kept: enough to skip most false candidates.
-    static constexpr size_t kMaxLiteral = 32;
+    enum Kind : uint8_t { EVERY_POSITION, FIRST_CHARS, FEW_CHARS, FIRST_CHAR, PREFIX_LITERALS };
     // Most first characters compared one by one rather than through a set.
     static constexpr uint32_t kFewChars = 4;
 
-    // Chooses how the program's attempts are found: the literal or the
-    // character that every match begins with, else the set of first
-    // characters, else every position (also for a pattern anchored at the
-    // start, which has no search). The set's ranges go to pool, which must
-    // outlive this. May raise REE_NOMEMORY.
-    // Under Ignore Case (folded not null) a character is a candidate when it
-    // folds like one with which a match can begin (the fold table is filled
-    // for that).
-    void Plan(const CProgram &program, const CFoldedProgram *folded, GrowArray<CharRange> &pool);
+    // Chooses how the program's attempts are found: the literals with which
+    // every match begins (prefixes, when there are any), the character that
+    // every match begins with, else the set of first characters, else every
+    // position (also for a pattern anchored at the start, which has no
+    // search). The set's ranges go to pool, which must outlive this. May
+    // raise REE_NOMEMORY. Under Ignore Case (folded not null) a character is
+    // a candidate when it folds like one with which a match can begin (the
+    // fold table is filled for that).
+    void Plan(const CProgram &program, const CFoldedProgram *folded, const CPrefixLiterals *prefixes,
+              GrowArray<CharRange> &pool);
 
     bool Filters() const { return m_kind != EVERY_POSITION; }
+    // The searcher of the prefix literals, or null.
+    const CLiteralSearcher *Searcher() const { return m_kind == PREFIX_LITERALS ? &m_searcher : nullptr; }
     // Whether c can begin a match (or ends the search): the search state
     // stays alone past every other character.
     bool MayBegin(char16_t c) const;
 
     // The first position p >= from, p <= length, where text[p] may begin a
-    // match (the literal's first and last character stand there), where
-    // text[p] is a line feed, or length.
-    size_t Next(const char16_t *text, size_t length, size_t from) const;
+    // match, where text[p] is a line feed (a search that goes on past line
+    // feeds may be told of them too), or length.
+    size_t Next(const char16_t *text, size_t length, size_t from, bool stopsAtLineFeed = true) const;
 
 private:
     void FindFirstChars(const CharSet &set, const CharRange *ranges);
     // chars holds count (3 to kFewChars) distinct characters.
     void FindFewChars(const char16_t *chars, uint32_t count);
-    // A candidate holds first or firstOther and, lastOffset further on,
-    // last or lastOther; lastOffset 0 makes a single first character.
-    void FindLiteral(size_t lastOffset, char16_t first, char16_t firstOther, char16_t last, char16_t lastOther);
+    // A candidate holds first or other.
+    void FindFirstChar(char16_t first, char16_t other);
     size_t NextInSet(const char16_t *text, size_t length, size_t from) const;
     size_t NextOfFew(const char16_t *text, size_t length, size_t from) const;
-    size_t NextLiteral(const char16_t *text, size_t length, size_t from) const;
+    size_t NextFirstChar(const char16_t *text, size_t length, size_t from) const;
 
     Kind m_kind = EVERY_POSITION;
-    char16_t m_first = 0;            // the first character, or either of two
+    char16_t m_first = 0;            // FIRST_CHAR: the first character, or either of two
     char16_t m_firstOther = 0;
-    char16_t m_last = 0;             // the last character, or either of two
-    char16_t m_lastOther = 0;
-    size_t m_lastOffset = 0;         // its offset in the literal
     char16_t m_few[kFewChars] = {};  // FEW_CHARS: the characters
     CharSet m_set = {};
     const CharRange *m_ranges = nullptr;
+    CLiteralSearcher m_searcher;  // PREFIX_LITERALS
 };
 
 #endif

@@ -24,6 +24,7 @@ inline const char *EngineName(Engine engine) {
     case Engine::BREADTH_FIRST: return "breadth-first";
     case Engine::DFA: return "DFA";
     case Engine::SCREEN: return "required-character screen";
+    case Engine::LITERALS: return "literal searcher";
     }
     return "?";
 }
