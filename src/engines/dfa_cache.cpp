@@ -21,6 +21,7 @@ void CDfaCache::Prepare(const CDfaProgram &program) {
     // to be prepared again.
     m_program = nullptr;
     m_stride = (program.Classes() + 3) & ~3u;
+    m_rowBytes = 4 * m_stride;
     m_idleKnown = false;
     Clear();
     const size_t marks = size_t(program.Instructions()) + program.Positions();
@@ -83,7 +84,7 @@ void CDfaCache::GrowHash() {
         size_t slot = m_states[number].hash & (capacity - 1);
         while (slots[slot] != kUnknown)
             slot = (slot + 1) & (capacity - 1);
-        slots[slot] = static_cast<int32_t>(number * m_stride);
+        slots[slot] = static_cast<int32_t>(number * m_rowBytes);
     }
     m_hash.Swap(grown);
 }
@@ -121,7 +122,7 @@ int32_t CDfaCache::Intern(uint64_t charsRead, bool *cleared) {
     m_transitions.MakeRoom(m_stride);
     m_states.MakeRoom(1);
 
-    const int32_t row = static_cast<int32_t>(m_states.Size() * m_stride);
+    const int32_t row = static_cast<int32_t>(m_states.Size() * m_rowBytes);
     const StateInfo state = {m_items.Size(), count, hash, -1};
     std::copy(items, items + count, m_items.Extend(count));
     int32_t *entries = m_transitions.Extend(m_stride);

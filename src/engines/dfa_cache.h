@@ -17,9 +17,11 @@
 // bit, instructions of a pending anchor (forward: '$' passed, to be tested
 // at the end of the text; reverse: '^', to be tested at its start), and in
 // the forward DFA a marker in front of the items of the attempt that begins
-// at the state's position. Its row
-// in the transition table has one entry per class: the row of the state
-// that class leads to, with tag bits, or kUnknown until computed, or kDead.
+// at the state's position. Its row in the transition table has one entry
+// per class: the row of the state that class leads to, with tag bits, or
+// kUnknown until computed, or kDead. A row is named by its offset in bytes
+// in the table, so that a scan finds an entry with one addition that does
+// not wait for the state before.
 class CDfaCache {
 public:
     static constexpr uint32_t kAnchorItem = 0x80000000u;
@@ -90,14 +92,20 @@ public:
     // keeps clearing. *cleared tells whether the rows known before are gone.
     int32_t Intern(uint64_t charsRead, bool *cleared);
 
-    int32_t *Transitions() { return m_transitions.Data(); }
+    // The table, and the entry of row for class cls.
+    const char *Table() const { return reinterpret_cast<const char *>(m_transitions.Data()); }
+    static int32_t Entry(const char *table, int32_t row, uint32_t cls) {
+        return *reinterpret_cast<const int32_t *>(table + 4 * size_t(cls) + size_t(row));
+    }
+    void SetEntry(int32_t row, uint32_t cls, int32_t value) {
+        m_transitions[(size_t(row) >> 2) + cls] = value;
+    }
     // The items of the state at row.
     const uint32_t *Items(int32_t row) const { return m_items.Data() + State(row).first; }
     uint32_t ItemCount(int32_t row) const { return State(row).count; }
     // The cached answer of the test at the text's end (forward) or start
     // (reverse): -1 until made.
-    int8_t &Boundary(int32_t row) { return m_states[size_t(row) / m_stride].boundary; }
-    uint32_t Stride() const { return m_stride; }
+    int8_t &Boundary(int32_t row) { return m_states[size_t(row) / m_rowBytes].boundary; }
 
     // Rows of start states by kind (the DFA's own numbering), kUnknown
     // until made; cleared with the cache.
@@ -109,6 +117,25 @@ public:
     GrowArray<uint32_t> &IdleItems(bool pastLineFeeds) { return m_idleItems[pastLineFeeds]; }
     bool &IdleKnown() { return m_idleKnown; }
 
+    // Whether skipping from the idle state to the finder's next candidate
+    // pays: a skip costs a call, so it pays when skips jump far enough on
+    // average. Learned over the searches of the cache; a search that does
+    // not skip now and then forgets, so that it is tried again.
+    bool SkipsPay() {
+        if (m_skips < kSkipsLearned || m_skipped >= kSkipDistance * m_skips)
+            return true;
+        if (++m_searchesWithoutSkips == kSearchesToForget)
+            m_skips = m_skipped = m_searchesWithoutSkips = 0;
+        return false;
+    }
+    // Records a skip over distance characters; false when skipping no longer
+    // pays.
+    bool LearnSkip(size_t distance) {
+        ++m_skips;
+        m_skipped += distance;
+        return m_skips < kSkipsLearned || m_skipped >= kSkipDistance * m_skips;
+    }
+
 private:
     struct StateInfo {
         size_t first;  // in m_items
@@ -116,13 +143,14 @@ private:
         uint32_t hash;
         int8_t boundary;
     };
-    const StateInfo &State(int32_t row) const { return m_states[size_t(row) / m_stride]; }
+    const StateInfo &State(int32_t row) const { return m_states[size_t(row) / m_rowBytes]; }
     void Clear();
     void GrowHash();
     size_t Bytes() const;
 
     const CDfaProgram *m_program = nullptr;
-    uint32_t m_stride = 0;  // classes, rounded up to a multiple of 4
+    uint32_t m_stride = 0;    // entries of a row: classes, rounded up to a multiple of 4
+    uint32_t m_rowBytes = 0;  // 4 * m_stride, so that a row's offset has two tag bits free
     GrowArray<StateInfo> m_states;
     GrowArray<uint32_t> m_items;
     GrowArray<int32_t> m_transitions;
@@ -132,6 +160,12 @@ private:
     uint64_t m_searchStates = 0;
     GrowArray<uint32_t> m_idleItems[2];
     bool m_idleKnown = false;
+    static constexpr uint64_t kSkipsLearned = 32;
+    static constexpr uint64_t kSkipDistance = 8;
+    static constexpr uint32_t kSearchesToForget = 64;
+    uint64_t m_skips = 0;
+    uint64_t m_skipped = 0;
+    uint32_t m_searchesWithoutSkips = 0;
 
     // Work areas: per instruction, then per position, the stamp of the
     // gathering that reached it.

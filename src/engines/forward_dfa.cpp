@@ -117,7 +117,7 @@ int32_t Step(const CDfaProgram &program, CDfaCache &cache, int32_t row, uint32_t
     bool cleared;
     const int32_t value = Finish(cache, matched, charsRead, &cleared);
     if (!cleared && value != CDfaCache::kGaveUp)
-        cache.Transitions()[row + int32_t(cls)] = value;
+        cache.SetEntry(row, cls, value);
     return value;
 }
 
@@ -138,6 +138,25 @@ bool AcceptsAtEnd(const CDfaProgram &program, CDfaCache &cache, int32_t row) {
     }
     cache.Boundary(row) = accepts;
     return accepts;
+}
+
+// Reads text[p, length) from the state at row as long as transitions need
+// no attention: known, untagged, and (while not skipping) into idle states
+// too. Returns where it stopped, with row the state there.
+template <bool kSkipping>
+size_t Run(const CDfaProgram &program, const char *table, const char16_t *text, size_t p, size_t length,
+           int32_t &row) {
+    constexpr int32_t attention = kSkipping ? int32_t(0x80000003u) : int32_t(0x80000001u);
+    int32_t at = row;
+    while (p < length) {
+        const int32_t next = CDfaCache::Entry(table, at, program.ClassOf(text[p]));
+        if (next & attention)
+            break;
+        at = kSkipping ? next : next & ~CDfaCache::kIdleTag;
+        ++p;
+    }
+    row = at;
+    return p;
 }
 
 }  // namespace
@@ -162,6 +181,7 @@ DfaAnswer FindMatchEnd(const CDfaProgram &program, CDfaCache &cache, const DfaSe
         LearnIdle(program, cache);
     size_t lastEnd = kNoEnd;
     size_t p = from;
+    bool skipping = cache.SkipsPay();
     // value: the state at position p, as the transition into it gives it.
     int32_t value = StartValue(program, cache, from == 0, search.pastLineFeeds);
     for (;;) {
@@ -175,27 +195,25 @@ DfaAnswer FindMatchEnd(const CDfaProgram &program, CDfaCache &cache, const DfaSe
         if (value & CDfaCache::kMatchTag)
             lastEnd = p;
         if (value & CDfaCache::kIdleTag) {
-            // Every character up to the finder's next candidate leaves the
-            // state idle.
             *resume = p;
-            p = search.finder->Next(text, length, p, !search.pastLineFeeds);
+            if (skipping) {
+                // Every character up to the finder's next candidate leaves
+                // the state idle.
+                const size_t candidate = search.finder->Next(text, length, p, !search.pastLineFeeds);
+                skipping = cache.LearnSkip(candidate - p);
+                p = candidate;
+            }
         }
         int32_t row = value & ~CDfaCache::kTags;
-        const int32_t *transitions = cache.Transitions();
-        while (p < length) {
-            const int32_t next = transitions[row + int32_t(program.ClassOf(text[p]))];
-            if (CDfaCache::IsSpecial(next))
-                break;
-            row = next;
-            ++p;
-        }
+        const char *table = cache.Table();
+        p = skipping ? Run<true>(program, table, text, p, length, row) : Run<false>(program, table, text, p, length, row);
         if (p == length) {
             if (AcceptsAtEnd(program, cache, row))
                 lastEnd = length;
             break;
         }
         const uint32_t cls = program.ClassOf(text[p]);
-        value = transitions[row + int32_t(cls)];
+        value = CDfaCache::Entry(table, row, cls);
         if (value == CDfaCache::kUnknown)
             value = Step(program, cache, row, cls, p - from);
         ++p;

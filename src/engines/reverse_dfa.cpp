@@ -91,7 +91,7 @@ int32_t Step(const CDfaProgram &program, CDfaCache &cache, int32_t row, uint32_t
     bool cleared;
     const int32_t value = Finish(cache, begins, charsRead, &cleared);
     if (!cleared && value != CDfaCache::kGaveUp)
-        cache.Transitions()[row + int32_t(cls)] = value;
+        cache.SetEntry(row, cls, value);
     return value;
 }
 
@@ -134,9 +134,9 @@ DfaAnswer FindMatchStart(const CDfaProgram &program, CDfaCache &cache, const cha
         if (value & CDfaCache::kMatchTag)
             leastStart = p;
         int32_t row = value & ~CDfaCache::kTags;
-        const int32_t *transitions = cache.Transitions();
+        const char *table = cache.Table();
         while (p > from) {
-            const int32_t next = transitions[row + int32_t(program.ClassOf(text[p - 1]))];
+            const int32_t next = CDfaCache::Entry(table, row, program.ClassOf(text[p - 1]));
             if (CDfaCache::IsSpecial(next))
                 break;
             row = next;
@@ -148,7 +148,7 @@ DfaAnswer FindMatchStart(const CDfaProgram &program, CDfaCache &cache, const cha
             break;
         }
         const uint32_t cls = program.ClassOf(text[p - 1]);
-        value = transitions[row + int32_t(cls)];
+        value = CDfaCache::Entry(table, row, cls);
         if (value == CDfaCache::kUnknown)
             value = Step(program, cache, row, cls, end - p);
         --p;
