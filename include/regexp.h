@@ -14,10 +14,19 @@
 #include <stddef.h>
 #include <stdint.h>
 
+/*
+ * The version of the library and of this header, held here alone: the build
+ * reads these three numbers for its package files. REGEXP_VERSION_STRING is
+ * the three joined by dots, as a string literal.
+ */
 #define REGEXP_VERSION_MAJOR 1
-#define REGEXP_VERSION_MINOR 0
+#define REGEXP_VERSION_MINOR 1
 #define REGEXP_VERSION_PATCH 0
-#define REGEXP_VERSION_STRING "1.0.0"
+#define REGEXP_VERSION_TEXT_(n) #n
+#define REGEXP_VERSION_JOIN_(major, minor, patch) \
+    REGEXP_VERSION_TEXT_(major) "." REGEXP_VERSION_TEXT_(minor) "." REGEXP_VERSION_TEXT_(patch)
+#define REGEXP_VERSION_STRING \
+    REGEXP_VERSION_JOIN_(REGEXP_VERSION_MAJOR, REGEXP_VERSION_MINOR, REGEXP_VERSION_PATCH)
 
 /* Calling convention of the exports and of every callback. */
 #if defined(_WIN32)
