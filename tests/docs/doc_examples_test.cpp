@@ -1,6 +1,6 @@
 // Every example of the documentation, run against the library, so that the
-// pages cannot drift from it: the match, error and replacement tables of
-// docs/syntax.md and docs/matching.md, the result codes, limits and dumps of
+// pages cannot drift from it: the match, span, error and replacement tables
+// of docs/syntax.md and docs/matching.md, the result codes, limits and dumps of
 // docs/api.md, and the C and C++ programs of docs/api.md, docs/cpp.md and
 // README.md, built from the page and run.
 // A table is recognised by its header; a table with a Pattern column that no
@@ -167,6 +167,29 @@ protected:
         }
     }
 
+    // Pattern | Text | Spans: REX_GetSpans after REX_Match over the whole
+    // text, "[b,e)" for each span from the whole match's on, "unset" for a
+    // group that took no part.
+    void CheckSpans(const Table::Row &row) {
+        auto pattern = CellString(row.cells[0]);
+        auto text = CellString(row.cells[1]);
+        ASSERT_TRUE(pattern && text) << "cells outside the notation";
+        host::PatternPtr handle = Compile(*pattern);
+        ASSERT_TRUE(handle) << "refused with code " << RE_GetLastError();
+        RString wide = W(*text);
+        ASSERT_EQ(REX_Match(handle.get(), wide.data(), wide.size(), 0, 0), REE_MATCH);
+        std::vector<REX_SPAN> spans(1 + REX_GroupCount(handle.get()));
+        ASSERT_EQ(REX_GetSpans(handle.get(), spans.data(), static_cast<int>(spans.size())), REE_OK);
+        std::string shown;
+        for (const REX_SPAN &span : spans) {
+            shown += shown.empty() ? "" : " ";
+            shown += span.begin == REX_UNSET
+                         ? "unset"
+                         : "[" + std::to_string(span.begin) + "," + std::to_string(span.end) + ")";
+        }
+        EXPECT_EQ(shown, row.cells[2]);
+    }
+
     // Pattern | Code | Message
     void CheckError(const Table::Row &row) {
         auto pattern = CellString(row.cells[0]);
@@ -277,6 +300,8 @@ protected:
         Check check = nullptr;
         if (h == std::vector<std::string>{"Pattern", "Text", "Result"})
             check = &DocExamples::CheckMatch;
+        else if (h == std::vector<std::string>{"Pattern", "Text", "Spans"})
+            check = &DocExamples::CheckSpans;
         else if (h == std::vector<std::string>{"Pattern", "Code", "Message"})
             check = &DocExamples::CheckError;
         else if (h == std::vector<std::string>{"Pattern", "Text", "Template", "Result"})
