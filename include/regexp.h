@@ -5,8 +5,9 @@
  * The host installs its callbacks with RE_Init, compiles patterns into
  * handles, matches texts and expands replacement templates. Every export is
  * a plain cdecl function; every failure is a REE_RETCODE, also kept as the
- * last error for RE_GetLastError (per thread). The REX_ calls at the end
- * extend the fourteen RE_ exports. This header compiles as C and as C++.
+ * last error for RE_GetLastError (per thread), whose meaning REX_ErrorMessage
+ * gives. The REX_ calls at the end extend the fourteen RE_ exports. This
+ * header compiles as C and as C++.
  */
 #ifndef REGEXP_H
 #define REGEXP_H
@@ -14,10 +15,19 @@
 #include <stddef.h>
 #include <stdint.h>
 
+/*
+ * The version of the library and of this header, held here alone: the build
+ * reads these three numbers for its package files. REGEXP_VERSION_STRING is
+ * the three joined by dots, as a string literal.
+ */
 #define REGEXP_VERSION_MAJOR 1
-#define REGEXP_VERSION_MINOR 0
+#define REGEXP_VERSION_MINOR 1
 #define REGEXP_VERSION_PATCH 0
-#define REGEXP_VERSION_STRING "1.0.0"
+#define REGEXP_VERSION_TEXT_(n) #n
+#define REGEXP_VERSION_JOIN_(major, minor, patch) \
+    REGEXP_VERSION_TEXT_(major) "." REGEXP_VERSION_TEXT_(minor) "." REGEXP_VERSION_TEXT_(patch)
+#define REGEXP_VERSION_STRING \
+    REGEXP_VERSION_JOIN_(REGEXP_VERSION_MAJOR, REGEXP_VERSION_MINOR, REGEXP_VERSION_PATCH)
 
 /* Calling convention of the exports and of every callback. */
 #if defined(_WIN32)
@@ -207,7 +217,8 @@ RE_API REE_RETCODE RE_CALL RE_FreeReplacement(RE_WCHAR *replacement);
 /*
  * Extension interface. These calls go beyond the fourteen RE_ exports, which
  * keep their behaviour; they report positions, take texts with a length and
- * a start offset, and tell where a failed compile stopped.
+ * a start offset, tell where a failed compile stopped and what a result code
+ * means.
  *
  * Threads: the pattern calls (RE_NewPattern, RE_DeletePattern, RE_Match,
  * RE_Replace, RE_FreeReplacement and the REX_ calls) may run on several
@@ -273,6 +284,16 @@ RE_API REE_RETCODE RE_CALL REX_GetSpans(RE_PATTERN *pattern, REX_SPAN *spans, in
  * failure. No frame.
  */
 RE_API size_t RE_CALL REX_GetErrorOffset(void);
+
+/*
+ * REX_ErrorMessage: what a result code means, in one line of English (8-bit,
+ * static, never null): "a missing or superfluous parenthesis" for REE_PAREN,
+ * "unknown result code" for a value that is none. With RE_GetLastError and
+ * REX_GetErrorOffset a host reports a failure without capturing the log; the
+ * log's message names more (the unexpected character, say). No frame; works
+ * at any time, on any thread.
+ */
+RE_API const char *RE_CALL REX_ErrorMessage(REE_RETCODE code);
 
 #ifdef __cplusplus
 }

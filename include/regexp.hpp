@@ -90,15 +90,17 @@ inline const char *code_name(REE_RETCODE code) noexcept {
 /*
  * A failed library call: its result code, the message the library logged
  * for it, byte for byte (empty when it logged none, as for REE_NOMATCH from
- * replace), and for a pattern error the offset in the pattern, in code
- * units, at which reading it stopped (regexp::unset otherwise). what() is that
- * message without its final line feed, or the code's name when there is no
- * message.
+ * replace), and for a pattern error the offset in the pattern at which
+ * reading it stopped (regexp::unset otherwise): in code units of a UTF-16
+ * pattern, in bytes of a UTF-8 one. what() is that message without its final
+ * line feed, or the code's name when there is no message, followed by the
+ * note in parentheses when there is one (a pattern past the library's limits
+ * has one).
  */
 class Error : public std::runtime_error {
 public:
-    Error(REE_RETCODE code, std::string message, std::size_t offset = unset)
-        : std::runtime_error(describe(code, message)), m_code(code), m_message(std::move(message)),
+    Error(REE_RETCODE code, std::string message, std::size_t offset = unset, std::string_view note = {})
+        : std::runtime_error(describe(code, message, note)), m_code(code), m_message(std::move(message)),
           m_offset(offset) {}
 
     REE_RETCODE code() const noexcept { return m_code; }
@@ -106,10 +108,11 @@ public:
     std::size_t offset() const noexcept { return m_offset; }
 
 private:
-    static std::string describe(REE_RETCODE code, const std::string &message) {
-        if (message.empty()) return code_name(code);
-        if (message.back() == '\n') return message.substr(0, message.size() - 1);
-        return message;
+    static std::string describe(REE_RETCODE code, const std::string &message, std::string_view note) {
+        std::string text = message.empty() ? code_name(code) : message;
+        if (text.back() == '\n') text.pop_back();
+        if (!note.empty()) text.append(" (").append(note).append(")");
+        return text;
     }
 
     REE_RETCODE m_code;
@@ -155,10 +158,17 @@ inline std::string to_utf8(std::u16string_view utf16) {
 
 /* ---- Searches ---------------------------------------------------------- */
 
-/* Flags of one search, or'ed. ignore_case: Ignore Case for this search (the
- * options word's bit still counts); past_line_feeds: every start position of
- * the text is tried, past line feeds too, as for a whole buffer. */
-enum search_flags : unsigned { ignore_case = REX_IGNORECASE, past_line_feeds = REX_PASTLINEFEEDS };
+/* Flags of a search, or'ed. ignore_case: Ignore Case for this search (the
+ * options word's bit still counts); past_line_feeds: search and find try
+ * every start position of the text, past line feeds too, as find_all and
+ * replace_all always do; first_line: find_all and replace_all give only the
+ * matches that begin on the text's first line (at its first line feed or
+ * before). */
+enum search_flags : unsigned {
+    ignore_case = REX_IGNORECASE,
+    past_line_feeds = REX_PASTLINEFEEDS,
+    first_line = 1u << 16
+};
 
 /* Where a match or a group lies: [begin, end) in code units of the text
  * given (bytes of a UTF-8 text). */
@@ -215,6 +225,7 @@ struct Call {
     std::u16string dumpText;
     std::u16string scratch;  // NUL-terminated copies of patterns, templates, class strings
     std::exception_ptr sinkError;
+    bool mallocFailed = false;  // the host's malloc returned null during the call
 };
 
 inline Call &this_thread_call() noexcept {
@@ -307,10 +318,10 @@ public:
         SharedLibrary &library = shared_library();
         std::lock_guard<std::mutex> lock(library.mutex);
         if (library.sessions == 0) {
-            open();
-            library.malloc = m_settings.malloc;
+            library.malloc = m_settings.malloc;  // before RE_Init, which may allocate through it
             library.free = m_settings.free;
             library.dumps = static_cast<bool>(m_settings.dump);
+            open();
         } else if (m_settings.malloc != library.malloc || m_settings.free != library.free) {
             throw Error(REE_BADPARAM, "regexp: the open session has another malloc or free");
         } else if (m_settings.dump && !library.dumps) {
@@ -341,10 +352,13 @@ public:
     static bool sinkFailed() noexcept { return this_thread_call().sinkError != nullptr; }
 
     /* The failure of the running call as an Error, with its logged message. */
-    static Error failure(REE_RETCODE code, std::size_t offset = unset) {
+    static Error failure(REE_RETCODE code, std::size_t offset = unset, std::string_view note = {}) {
         const Call &running = this_thread_call();
-        return Error(code, running.reportCode == code ? running.reportMessage : std::string(), offset);
+        return Error(code, running.reportCode == code ? running.reportMessage : std::string(), offset, note);
     }
+    /* True when the host's malloc returned null during the running call, so
+     * that REE_NOMEMORY means exhausted memory rather than a limit. */
+    static bool mallocFailed() noexcept { return this_thread_call().mallocFailed; }
     /* Throws the failure unless code is REE_OK. */
     static void check(REE_RETCODE code) {
         if (code != REE_OK) throw failure(code);
@@ -373,6 +387,7 @@ private:
         running.reportMessage.clear();
         running.dumpText.clear();
         running.sinkError = nullptr;
+        running.mallocFailed = false;
         auto result = work();
         if (running.sinkError) std::rethrow_exception(std::exchange(running.sinkError, nullptr));
         return result;
@@ -401,7 +416,7 @@ private:
     RE_CALLBACKS callbacks() const noexcept {
         RE_CALLBACKS table{};
         table.log = &onLog;
-        table.malloc = m_settings.malloc ? m_settings.malloc : &onMalloc;
+        table.malloc = &onMalloc;
         table.free = m_settings.free ? m_settings.free : &onFree;
         table.reserved1 = table.reserved2 = table.reserved3 = &onReserved;
         table.foldcase = &onFoldcase;
@@ -430,7 +445,14 @@ private:
             if (running.settings->log) running.settings->log(level, code, message);
         });
     }
-    static void *RE_CALL onMalloc(std::size_t size) noexcept { return std::malloc(size); }
+    /* The open library's malloc (std::malloc when the first session gave
+     * none), noting a null result for the running call. */
+    static void *RE_CALL onMalloc(std::size_t size) noexcept {
+        void *(RE_CALL *hostMalloc)(std::size_t) = shared_library().malloc;
+        void *block = hostMalloc ? hostMalloc(size) : std::malloc(size);
+        if (!block) this_thread_call().mallocFailed = true;
+        return block;
+    }
     static void RE_CALL onFree(void *block) noexcept { std::free(block); }
     static void RE_CALL onReserved() noexcept {}
     static std::uint32_t RE_CALL onFoldcase(std::uint32_t ch) noexcept {
@@ -495,9 +517,9 @@ private:
  * A UTF-16 text is both. A UTF-8 text is converted once, its part before
  * the start offset and the rest each on their own, so that the start maps
  * to a code unit exactly; spans map back to byte offsets by walking the
- * converted text from the previous match on (the searches move forward). An
- * offset between the halves of a surrogate pair maps to the end of its
- * character.
+ * converted text from the previous match on (the searches move forward),
+ * another offset (a pattern error's) from the start. An offset between the
+ * halves of a surrogate pair maps to the end of its character.
  */
 template <class Char>
 class Text;
@@ -510,6 +532,7 @@ public:
     std::u16string_view given() const noexcept { return m_text; }
     std::u16string_view wide() const noexcept { return m_text; }
     std::size_t start() const noexcept { return m_start; }
+    std::size_t given_offset(std::size_t unit) const noexcept { return unit; }
 
     void to_given(const std::vector<REX_SPAN> &spans, std::vector<Span> &out) const {
         out.clear();
@@ -536,6 +559,12 @@ public:
     std::string_view given() const noexcept { return m_given; }
     std::u16string_view wide() const noexcept { return m_wide; }
     std::size_t start() const noexcept { return m_start; }
+    /* The byte offset of code unit `unit` of wide() (at most its size). */
+    std::size_t given_offset(std::size_t unit) const noexcept {
+        Position at;
+        advance(at, unit < m_wide.size() ? unit : m_wide.size());
+        return at.byte;
+    }
 
     void to_given(const std::vector<REX_SPAN> &spans, std::vector<Span> &out) {
         out.clear();
@@ -654,10 +683,10 @@ using Utf8MatchRange = BasicMatchRange<char>;
  * on distinct threads at once. Not to be destroyed inside a callback.
  *
  * Offsets are code units of the text given (bytes for the UTF-8 overloads).
- * Without past_line_feeds a search, as match()'s, tries no start position
- * after the first line feed at or after its start; so find_all and
- * replace_all over a text of several lines want past_line_feeds. The start
- * anchor holds at offset 0 of the text only, whatever the start.
+ * find_all and replace_all search the whole text, past line feeds; search
+ * and find, as match(), try no start position after the first line feed at
+ * or after their start unless given past_line_feeds. The start anchor holds
+ * at offset 0 of the text only, whatever the start.
  */
 class Pattern {
 public:
@@ -713,11 +742,14 @@ public:
     }
 
     /*
-     * Every match, left to right, for a range-for: each search starts where
-     * the previous match ended, or one code unit after an empty match, so
-     * matches never overlap and an empty match may follow a non-empty one
-     * ('a*' over "baac": [0,0) [1,3) [3,3) [4,4)). The searches run as the
-     * range is walked (one pass); the Pattern and the text outlive it.
+     * Every match in the whole text (past line feeds; with first_line, those
+     * that begin on the first line), left to right, for a range-for: each
+     * search starts where the previous match ended, or one code unit after
+     * an empty match, so matches never overlap and an empty match may follow
+     * a non-empty one ('a*' over "baac": [0,0) [1,3) [3,3) [4,4)). The
+     * searches run as the range is walked (one pass); the Pattern and the
+     * text outlive it. Error with REE_BADPARAM for an unknown flag, or
+     * first_line with past_line_feeds.
      */
     MatchRange find_all(std::u16string_view text, unsigned flags = 0);
     Utf8MatchRange find_all(std::string_view utf8, unsigned flags = 0);
@@ -739,9 +771,20 @@ public:
     std::u16string replace(std::u16string_view templ) { return expanded(templ); }
     std::string replace(std::string_view utf8) { return to_utf8(expanded(utf8)); }
 
-    /* The text of group n (1 to 9) in the latest successful match. */
-    std::u16string group(int n) {
+    /*
+     * The text of group n (1 to 9) in the latest successful match: nullopt
+     * when the group took no part in it (or the pattern has fewer groups), an
+     * empty string when it matched empty. Error with REE_NOMATCH when the
+     * latest match found nothing; std::out_of_range for other numbers.
+     */
+    std::optional<std::u16string> group(int n) {
         if (n < 1 || n > 9) throw std::out_of_range("regexp: group numbers run from 1 to 9");
+        m_spans.resize(1 + static_cast<std::size_t>(n));
+        m_client->run([&] {
+            m_client->check(REX_GetSpans(m_handle, m_spans.data(), 1 + n));
+            return 0;
+        });
+        if (m_spans.back().begin == unset) return std::nullopt;
         const char16_t reference[] = {u'\\', static_cast<char16_t>(u'0' + n), 0};
         return replace(std::u16string_view(reference));
     }
@@ -790,12 +833,27 @@ private:
         return true;
     }
 
+    /* How find_all and replace_all walk a text (code units of its UTF-16
+     * form): the flags of each search, and the last offset at which a match
+     * may begin, the first line feed's with first_line, else the end. */
+    struct Walk {
+        unsigned flags;
+        std::size_t lastStart;
+    };
+    static Walk walk_of(std::u16string_view text, unsigned flags) {
+        if ((flags & first_line) && (flags & past_line_feeds))
+            throw Error(REE_BADPARAM, "regexp: first_line and past_line_feeds together");
+        if (!(flags & first_line)) return {flags | past_line_feeds, text.size()};
+        const std::size_t lineFeed = text.find(u'\n');
+        return {flags & ~static_cast<unsigned>(first_line), lineFeed == text.npos ? text.size() : lineFeed};
+    }
+
     /* The step of find_all and replace_all: the match at or after start,
      * moving start behind it (one code unit on after an empty match); false
-     * when there is none or start has passed the end. */
+     * when there is none or start has passed the walk's last start. */
     template <class Char>
-    bool find_next(detail::Text<Char> &text, std::size_t &start, unsigned flags, BasicMatch<Char> &match) {
-        if (start > text.wide().size() || !find_at(text, start, flags, match)) {
+    bool find_next(detail::Text<Char> &text, const Walk &walk, std::size_t &start, BasicMatch<Char> &match) {
+        if (start > walk.lastStart || !find_at(text, start, walk.flags, match)) {
             match.m_spans.clear();
             return false;
         }
@@ -805,12 +863,13 @@ private:
 
     template <class Char>
     std::basic_string<Char> replace_in(detail::Text<Char> text, std::u16string_view templ, unsigned flags) {
+        const Walk walk = walk_of(text.wide(), flags);
         const std::u16string terminated(templ);
         const std::basic_string_view<Char> given = text.given();
         std::basic_string<Char> out;
         BasicMatch<Char> match;
         std::size_t start = 0, copied = 0;
-        while (find_next(text, start, flags, match)) {
+        while (find_next(text, walk, start, match)) {
             out.append(given.substr(copied, match.begin() - copied));
             expand(detail::wide(terminated.c_str()),
                    [&](std::u16string_view expansion) { detail::Text<Char>::append(out, expansion); });
@@ -909,13 +968,13 @@ public:
 private:
     friend class Pattern;
     BasicMatchRange(Pattern &pattern, detail::Text<Char> text, unsigned flags)
-        : m_pattern(&pattern), m_text(std::move(text)), m_flags(flags) {}
+        : m_pattern(&pattern), m_text(std::move(text)), m_walk(Pattern::walk_of(m_text.wide(), flags)) {}
 
-    bool advance() { return m_pattern->find_next(m_text, m_start, m_flags, m_match); }
+    bool advance() { return m_pattern->find_next(m_text, m_walk, m_start, m_match); }
 
     Pattern *m_pattern;
     detail::Text<Char> m_text;
-    unsigned m_flags;
+    Pattern::Walk m_walk;
     std::size_t m_start = 0;  // of the next search, in code units
     BasicMatch<Char> m_match;
 };
@@ -978,13 +1037,26 @@ private:
         std::u16string dump;
         Pattern compiled = client.run([&] {
             RE_PATTERN *handle = RE_NewPattern(detail::terminated(pattern));
-            if (!handle) throw client.failure(RE_GetLastError(), REX_GetErrorOffset());
+            if (!handle) throw refusal(pattern);
             if (client.sinkFailed()) RE_DeletePattern(std::exchange(handle, nullptr));
             dump.swap(detail::this_thread_call().dumpText);
             return Pattern(m_client, handle);
         });
         if (client.settings().dump) client.settings().dump(to_utf8(dump));
         return compiled;
+    }
+
+    /* The Error of a refused pattern, inside the call: its offset in the
+     * pattern's own units, and for REE_NOMEMORY without a failed malloc
+     * (the compiler refuses a pattern past its limits with that code) a
+     * note that says so. */
+    template <class View>
+    static Error refusal(View pattern) {
+        const REE_RETCODE code = RE_GetLastError();
+        std::size_t offset = REX_GetErrorOffset();
+        if (offset != unset) offset = detail::Text<typename View::value_type>(pattern, 0).given_offset(offset);
+        const bool limit = code == REE_NOMEMORY && !detail::Client::mallocFailed();
+        return detail::Client::failure(code, offset, limit ? "the pattern is too large for the library's limits" : "");
     }
 
     using Setter = REE_RETCODE(RE_CALL *)(const RE_WCHAR *);

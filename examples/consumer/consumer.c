@@ -1,8 +1,9 @@
 /*
  * A C host of regexp, built with pkg-config:
  *   cc consumer.c $(pkg-config --cflags --libs regexp)
- * Installs its callbacks, compiles a pattern, matches a text, expands a
- * template and releases everything before RE_Close.
+ * Prints the version of the header, installs its callbacks, compiles a
+ * pattern, matches a text, expands a template and releases everything
+ * before RE_Close.
  */
 #include <stdio.h>
 #include <stdlib.h>
@@ -21,6 +22,7 @@ static void print_ascii(const RE_WCHAR *text) {
 }
 
 int main(void) {
+    printf("regexp %s\n", REGEXP_VERSION_STRING);
     RE_CALLBACKS callbacks = {0};
     callbacks.malloc = host_malloc;
     callbacks.free = host_free;

@@ -1,7 +1,8 @@
 // regexp::Pattern's searches: find with its spans and group views (an unset
 // group against an empty one), start offsets and flags, search, find_all
-// with empty matches, replace_all, the UTF-8 overloads with byte offsets,
-// and the offset of a pattern error in regexp::Error.
+// with empty matches over the whole text or its first line, replace_all, the
+// UTF-8 overloads with byte offsets, and the offset of a pattern error in
+// regexp::Error, in the pattern's own units.
 #include <string>
 
 #include "layer_fixture.h"
@@ -119,7 +120,9 @@ struct Iteration {
 
 // Empty matches as other engines give them (PCRE2, Python): after an empty
 // match the next search starts one code unit on; after a non-empty one an
-// empty match may follow at once.
+// empty match may follow at once. The whole text is searched unless
+// first_line keeps the matches that begin on the first line (its line feed
+// included), also when a match runs past it.
 TEST_F(CppFindTest, FindAllGivesEveryMatchEmptyOnesIncluded) {
     const Iteration iterations[] = {
         {u"a*", u"baac", 0, "[0,0) [1,3) [3,3) [4,4)"},
@@ -127,8 +130,12 @@ TEST_F(CppFindTest, FindAllGivesEveryMatchEmptyOnesIncluded) {
         {u"a+", u"baac", 0, "[1,3)"},
         {u"\\d+", u"1 22 333", 0, "[0,1) [2,4) [5,8)"},
         {u"x", u"abc", 0, "none"},
-        {u"a", u"a\na", 0, "[0,1)"},
-        {u"a", u"a\na", regexp::past_line_feeds, "[0,1) [2,3)"},
+        {u"a", u"a\na", 0, "[0,1) [2,3)"},
+        {u"a", u"a\na", regexp::first_line, "[0,1)"},
+        {u"a[^x]", u"a\na\naa", 0, "[0,2) [2,4) [4,6)"},
+        {u"a[^x]", u"a\na\naa", regexp::first_line, "[0,2)"},
+        {u"\\n", u"a\nb\n", regexp::first_line, "[1,2)"},
+        {u"b", u"ab", regexp::first_line, "[1,2)"},
         {u"^a", u"aaa", 0, "[0,1)"},
         {u"A", u"aA", regexp::ignore_case, "[0,1) [1,2)"},
     };
@@ -138,6 +145,23 @@ TEST_F(CppFindTest, FindAllGivesEveryMatchEmptyOnesIncluded) {
         regexp::Pattern pattern = session.compile(i.pattern);
         EXPECT_EQ(DescribeAll(pattern.find_all(i.text, i.flags)), i.matches);
     }
+}
+
+TEST_F(CppFindTest, FirstLineWithPastLineFeedsIsABadParameter) {
+    regexp::Session session(Counted());
+    regexp::Pattern pattern = session.compile(u"a");
+    const unsigned both = regexp::first_line | regexp::past_line_feeds;
+    for (auto walk : {+[](regexp::Pattern &p, unsigned flags) { p.find_all(u"a", flags); },
+                      +[](regexp::Pattern &p, unsigned flags) { p.replace_all(std::string_view("a"), "b", flags); }}) {
+        try {
+            walk(pattern, both);
+            ADD_FAILURE() << "no exception";
+        } catch (const regexp::Error &error) {
+            EXPECT_EQ(error.code(), REE_BADPARAM);
+            EXPECT_STREQ(error.what(), "regexp: first_line and past_line_feeds together");
+        }
+    }
+    EXPECT_THROW(pattern.find(u"a", 0, regexp::first_line), regexp::Error) << "a flag of find_all and replace_all";
 }
 
 TEST_F(CppFindTest, FindAllGivesTheGroupsOfEachMatchAndStartsOverAtBegin) {
@@ -172,8 +196,8 @@ TEST_F(CppFindTest, ReplaceAllExpandsTheTemplateForEveryMatch) {
         {u"a*", u"baac", u"-", 0, u"-b--c-"},
         {u"(\\w+)@(\\w+)", u"a@b, c@d", u"\\2 at \\1", 0, u"b at a, d at c"},
         {u"x", u"abc", u"y", 0, u"abc"},
-        {u"b", u"ab\nb", u"B", 0, u"aB\nb"},
-        {u"b", u"ab\nb", u"B", regexp::past_line_feeds, u"aB\nB"},
+        {u"b", u"ab\nb", u"B", 0, u"aB\nB"},
+        {u"b", u"ab\nb", u"B", regexp::first_line, u"aB\nb"},
         {u"(x)?y", u"y xy", u"[\\1]", 0, u"[] [x]"},
         {u".", u"ab", u"\\\\1\\0", 0, u"\\\\1\\0\\\\1\\0"},
     };
@@ -216,15 +240,20 @@ TEST_F(CppFindTest, Utf8OffsetsAreBytes) {
 struct PatternError {
     std::u16string_view pattern;
     REE_RETCODE code;
-    std::size_t offset;
+    std::size_t offset, utf8Offset;  // in code units of the pattern, in bytes of its UTF-8 form
 };
 
+// The offset counts the units of the pattern as given: code units of a
+// UTF-16 pattern, bytes of a UTF-8 one (as the offsets of a Utf8Match do).
 TEST_F(CppFindTest, PatternErrorsCarryTheirOffset) {
     const PatternError errors[] = {
-        {u"ab)c", REE_PAREN, 2},
-        {u"[a", REE_NOSETEND, 2},
-        {u"x\u00e9**", REE_UNEXPECTED, 4},
-        {u"", REE_EMPTYPATTERN, 0},
+        {u"ab)c", REE_PAREN, 2, 2},
+        {u"[a", REE_NOSETEND, 2, 2},
+        {u"x\u00e9**", REE_UNEXPECTED, 4, 5},
+        {u"caf\u00e9(", REE_PAREN, 5, 6},
+        {u"\U0001F600(", REE_PAREN, 3, 5},
+        {u"\u20ac\u20ac)", REE_PAREN, 2, 6},
+        {u"", REE_EMPTYPATTERN, 0, 0},
     };
     regexp::Session session(Counted());
     for (const PatternError &e : errors) {
@@ -235,6 +264,13 @@ TEST_F(CppFindTest, PatternErrorsCarryTheirOffset) {
         } catch (const regexp::Error &error) {
             EXPECT_EQ(error.code(), e.code);
             EXPECT_EQ(error.offset(), e.offset);
+        }
+        try {
+            session.compile(regexp::to_utf8(e.pattern));
+            ADD_FAILURE() << "compiled";
+        } catch (const regexp::Error &error) {
+            EXPECT_EQ(error.code(), e.code);
+            EXPECT_EQ(error.offset(), e.utf8Offset) << "UTF-8";
         }
     }
     regexp::Pattern pattern = session.compile(u"a");

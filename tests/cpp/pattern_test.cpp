@@ -1,6 +1,7 @@
-// regexp::Pattern: match, replace and group, moves and ownership, pattern
-// errors and memory exhaustion as regexp::Error with the library's code and
-// message, and case-insensitive matching beyond ASCII.
+// regexp::Pattern: match, replace and group (an unset group told from an
+// empty one), moves and ownership, pattern errors, memory exhaustion and the
+// library's limits as regexp::Error with the library's code and message, and
+// case-insensitive matching beyond ASCII.
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,12 +21,29 @@ TEST_F(CppPatternTest, MatchAndReplaceWithGroups) {
     EXPECT_EQ(pattern.replace(u"[\\2-\\1]"), u"[bbb-aa]");
     EXPECT_EQ(pattern.group(1), u"aa");
     EXPECT_EQ(pattern.group(2), u"bbb");
-    EXPECT_EQ(pattern.group(3), u"") << "a group the pattern does not have";
+    EXPECT_EQ(pattern.group(3), std::nullopt) << "a group the pattern does not have";
     EXPECT_THROW(pattern.group(0), std::out_of_range);
     EXPECT_THROW(pattern.group(10), std::out_of_range);
     EXPECT_EQ(pattern.replace(std::string_view("<\\1>")), "<aa>");
     EXPECT_TRUE(pattern.match(std::string_view("\u00e4ab")));
     EXPECT_EQ(pattern.replace(u""), u"");
+}
+
+TEST_F(CppPatternTest, GroupTellsAnUnsetGroupFromAnEmptyOne) {
+    regexp::Session session(Counted());
+    regexp::Pattern pattern = session.compile(u"(x)|(y)(z?)");
+    ASSERT_TRUE(pattern.match(u"ay"));
+    EXPECT_EQ(pattern.group(1), std::nullopt) << "took no part in the match";
+    EXPECT_EQ(pattern.group(2), u"y");
+    ASSERT_TRUE(pattern.group(3)) << "matched the empty string";
+    EXPECT_EQ(*pattern.group(3), u"");
+    ASSERT_FALSE(pattern.match(u"a"));
+    try {
+        pattern.group(2);
+        ADD_FAILURE() << "no exception";
+    } catch (const regexp::Error &error) {
+        EXPECT_EQ(error.code(), REE_NOMATCH);
+    }
 }
 
 TEST_F(CppPatternTest, TextIsCopiedAndEndsAtItsFirstNul) {
@@ -153,8 +171,28 @@ TEST_F(CppPatternTest, MemoryExhaustionAtEachAllocationThrowsNoMemory) {
             } catch (const regexp::Error &error) {
                 EXPECT_EQ(error.code(), REE_NOMEMORY);
                 EXPECT_EQ(error.message(), "Cannot REALLOC() enough memory!\n");
+                EXPECT_STREQ(error.what(), "Cannot REALLOC() enough memory!") << "no word of limits";
             }
             host.mallocFault.Disarm();
+        }
+    }
+}
+
+// A pattern past the compiler's limits fails as exhausted memory does, with
+// the library's message; no malloc failed, so what() says which it was.
+TEST_F(CppPatternTest, PatternPastTheLimitsSaysSo) {
+    regexp::Session session(Counted());
+    for (std::u16string_view tooLarge : {u"(a{65535}){7}", u"[\\x0100-\\x01FF]{16385}"}) {
+        SCOPED_TRACE(regexp::to_utf8(tooLarge));
+        try {
+            session.compile(tooLarge);
+            ADD_FAILURE() << "compiled";
+        } catch (const regexp::Error &error) {
+            EXPECT_EQ(error.code(), REE_NOMEMORY);
+            EXPECT_EQ(error.message(), "Cannot REALLOC() enough memory!\n");
+            EXPECT_STREQ(error.what(),
+                         "Cannot REALLOC() enough memory! (the pattern is too large for the library's limits)");
+            EXPECT_EQ(error.offset(), regexp::unset);
         }
     }
 }

@@ -19,7 +19,7 @@ int UseEveryMember() {
     regexp::Pattern narrow = session.compile(std::string_view("b"));
     narrow = std::move(wide);
     bool matched = narrow.match(u"a") && narrow.match(std::string_view("a"));
-    std::u16string group = narrow.group(1);
+    std::optional<std::u16string> group = narrow.group(1);
     std::string text = narrow.replace(std::string_view("\\1")) + regexp::to_utf8(narrow.replace(u"\\1"));
 
     bool found = narrow.search(u"xa", 1, regexp::ignore_case | regexp::past_line_feeds) &&
@@ -30,7 +30,7 @@ int UseEveryMember() {
     if (std::optional<std::u16string_view> whole = match[0]) spans += whole->size();
     if (std::optional<regexp::Span> first = bytes.span(1)) spans += first->end - first->begin;
     for (const regexp::Match &each : narrow.find_all(u"aa")) spans += each.size();
-    regexp::Utf8MatchRange all = narrow.find_all(std::string_view("aa"), regexp::past_line_feeds);
+    regexp::Utf8MatchRange all = narrow.find_all(std::string_view("aa"), regexp::first_line);
     for (regexp::Utf8MatchRange::iterator it = all.begin(); it != all.end(); ++it) spans += it->size();
     text += regexp::to_utf8(narrow.replace_all(u"aa", u"<\\1>")) + narrow.replace_all(std::string_view("a"), "b");
     try {

@@ -1,6 +1,6 @@
 // Every example of the documentation, run against the library, so that the
-// pages cannot drift from it: the match, error and replacement tables of
-// docs/syntax.md and docs/matching.md, the result codes, limits and dumps of
+// pages cannot drift from it: the match, span, error and replacement tables
+// of docs/syntax.md and docs/matching.md, the result codes, limits and dumps of
 // docs/api.md, and the C and C++ programs of docs/api.md, docs/cpp.md and
 // README.md, built from the page and run.
 // A table is recognised by its header; a table with a Pattern column that no
@@ -169,6 +169,29 @@ protected:
         }
     }
 
+    // Pattern | Text | Spans: REX_GetSpans after REX_Match over the whole
+    // text, "[b,e)" for each span from the whole match's on, "unset" for a
+    // group that took no part.
+    void CheckSpans(const Table::Row &row) {
+        auto pattern = CellString(row.cells[0]);
+        auto text = CellString(row.cells[1]);
+        ASSERT_TRUE(pattern && text) << "cells outside the notation";
+        host::PatternPtr handle = Compile(*pattern);
+        ASSERT_TRUE(handle) << "refused with code " << RE_GetLastError();
+        RString wide = W(*text);
+        ASSERT_EQ(REX_Match(handle.get(), wide.data(), wide.size(), 0, 0), REE_MATCH);
+        std::vector<REX_SPAN> spans(1 + REX_GroupCount(handle.get()));
+        ASSERT_EQ(REX_GetSpans(handle.get(), spans.data(), static_cast<int>(spans.size())), REE_OK);
+        std::string shown;
+        for (const REX_SPAN &span : spans) {
+            shown += shown.empty() ? "" : " ";
+            shown += span.begin == REX_UNSET
+                         ? "unset"
+                         : "[" + std::to_string(span.begin) + "," + std::to_string(span.end) + ")";
+        }
+        EXPECT_EQ(shown, row.cells[2]);
+    }
+
     // Pattern | Code | Message
     void CheckError(const Table::Row &row) {
         auto pattern = CellString(row.cells[0]);
@@ -200,14 +223,19 @@ protected:
         EXPECT_EQ(host::Utf8(replaced.get()), Utf8(*result));
     }
 
-    // Value | Code | ...: the values are those of the header, every code once.
+    // Value | Code | Meaning, as `REX_ErrorMessage` gives it | ...: the values
+    // are those of the header, every code once, and each meaning is the text
+    // of REX_ErrorMessage.
     void CheckCodes(const Table &table) {
         std::map<std::string, REE_RETCODE> missing = CodesByName();
+        ASSERT_TRUE(table.header.size() > 2 && table.header[2].find("`REX_ErrorMessage`") != std::string::npos)
+            << "no column of REX_ErrorMessage's texts";
         for (const Table::Row &row : table.rows) {
             SCOPED_TRACE(Describe(row.place));
             REE_RETCODE code;
             ASSERT_TRUE(CodeCell(row.cells[1], code)) << "not a result code: " << row.cells[1];
             EXPECT_EQ(row.cells[0], std::to_string(code));
+            EXPECT_EQ(row.cells[2], REX_ErrorMessage(code));
             missing.erase(row.cells[1].substr(1, row.cells[1].size() - 2));
         }
         for (const auto &[name, code] : missing)
@@ -274,6 +302,8 @@ protected:
         Check check = nullptr;
         if (h == std::vector<std::string>{"Pattern", "Text", "Result"})
             check = &DocExamples::CheckMatch;
+        else if (h == std::vector<std::string>{"Pattern", "Text", "Spans"})
+            check = &DocExamples::CheckSpans;
         else if (h == std::vector<std::string>{"Pattern", "Code", "Message"})
             check = &DocExamples::CheckError;
         else if (h == std::vector<std::string>{"Pattern", "Text", "Template", "Result"})
@@ -351,15 +381,21 @@ std::string ReadFile(const std::string &path) {
 
 // Each program of a page ("<!-- example: NAME.c -->"), as cut out and built
 // by CMakeLists.txt as docs_example_NAME_c, is the page's text and prints
-// what the page shows after it ("<!-- output: NAME.c -->").
+// what the page shows after it ("<!-- output: NAME.c -->"). A program with
+// an input ("<!-- input: NAME.c -->") is given the path of a file that holds
+// it, as its one argument.
 void CheckPrograms(const docs::Page &page) {
-    std::map<std::string, const Block *> programs, outputs;
+    std::map<std::string, const Block *> programs, inputs, outputs;
     for (const Block &block : page.blocks) {
         if (block.note == "example")
             programs[block.argument] = &block;
+        else if (block.note == "input")
+            inputs[block.argument] = &block;
         else if (block.note == "output")
             outputs[block.argument] = &block;
     }
+    for (const auto &[name, input] : inputs)
+        EXPECT_EQ(programs.count(name), 1u) << Describe(input->place) << ": an input of no program";
     ASSERT_FALSE(programs.empty());
     for (const auto &[name, program] : programs) {
         SCOPED_TRACE(Describe(program->place) + ": " + name);
@@ -369,7 +405,13 @@ void CheckPrograms(const docs::Page &page) {
 
         std::string executable = "docs_example_" + name;
         std::replace(executable.begin(), executable.end(), '.', '_');
-        FILE *run = popen((std::string(REGEXP_DOCS_EXAMPLES_DIR) + "/" + executable).c_str(), "r");
+        std::string command = std::string(REGEXP_DOCS_EXAMPLES_DIR) + "/" + executable;
+        if (inputs.count(name)) {
+            std::string path = built + ".input";
+            std::ofstream(path, std::ios::binary) << inputs[name]->text;
+            command += " '" + path + "'";
+        }
+        FILE *run = popen(command.c_str(), "r");
         ASSERT_TRUE(run);
         std::string printed;
         char buffer[256];

@@ -36,8 +36,8 @@ struct Table {
 };
 
 // A fenced block with the "<!-- name: argument -->" note in front of it,
-// for the notes dump, example and output. text is the block's lines, each
-// ending with a line feed.
+// for the notes dump, example, input and output. text is the block's lines,
+// each ending with a line feed.
 struct Block {
     Place place;
     std::vector<std::string> setups;

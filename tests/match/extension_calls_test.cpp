@@ -1,8 +1,10 @@
 // The extension calls seen from a host: REX_Match's refusals, its text with
 // a length (NUL an ordinary character), start offset and flags; the spans
 // of REX_GetSpans (unset and empty groups apart, after RE_Match too); the
-// group count; the error offset's life across RE_NewPattern calls; and a
-// failed span query that leaves the match's results as they were.
+// group count; the error offset's life across RE_NewPattern calls; a failed
+// span query that leaves the match's results as they were; and the message
+// of a result code, given outside a session too. (Every code's message is
+// checked against docs/api.md by tests/docs.)
 #include <gtest/gtest.h>
 
 #include <string>
@@ -177,6 +179,26 @@ TEST_F(ExtensionCalls, TheErrorOffsetBelongsToTheLatestNewPattern) {
     EXPECT_EQ(RE_NewPattern(W(u"abc").c_str()), nullptr);
     EXPECT_EQ(RE_GetLastError(), REE_NOMEMORY);
     EXPECT_EQ(REX_GetErrorOffset(), REX_UNSET);
+}
+
+// A host reports a failure from the last error and the error offset alone;
+// asking for the message changes neither, logs nothing, and needs no session.
+TEST_F(ExtensionCalls, TheMessageOfACodeNeedsNoFrameNorSession) {
+    EXPECT_EQ(RE_NewPattern(W(u"a(b").c_str()), nullptr);
+    host.log.clear();
+    EXPECT_STREQ(REX_ErrorMessage(RE_GetLastError()), "a missing or superfluous parenthesis");
+    EXPECT_EQ(RE_GetLastError(), REE_PAREN);
+    EXPECT_EQ(REX_GetErrorOffset(), 3u);
+    EXPECT_TRUE(host.log.empty()) << "no entry trace";
+    EXPECT_STREQ(REX_ErrorMessage(static_cast<REE_RETCODE>(3)), "unknown result code") << "a value no code has";
+    EXPECT_STREQ(REX_ErrorMessage(static_cast<REE_RETCODE>(-1)), "unknown result code");
+
+    ASSERT_EQ(RE_Close(), REE_OK);
+    EXPECT_EQ(RE_NewPattern(W(u"a").c_str()), nullptr);
+    EXPECT_STREQ(REX_ErrorMessage(RE_GetLastError()),
+                 "the library is not initialised (before RE_Init or after RE_Close)");
+    RE_CALLBACKS table = host.Callbacks();
+    ASSERT_EQ(RE_Init(&table), REE_OK);
 }
 
 }  // namespace

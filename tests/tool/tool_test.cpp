@@ -167,7 +167,7 @@ const Case kCases[] = {
      std::string("regexp-grep: option '--count' takes no value\n") + kUsage, 2},
     {"replace with invert", {"-v", "-r", "x", "a"}, "", {}, "",
      std::string("regexp-grep: -r/--replace cannot be combined with -v/--invert-match\n") + kUsage, 2},
-    {"version", {"--version"}, "", {}, "regexp-grep 1.0.0\n", "", 0},
+    {"version", {"--version"}, "", {}, "regexp-grep " REGEXP_PROJECT_VERSION "\n", "", 0},
 };
 
 void PrintTo(const Case &c, std::ostream *out) { *out << c.name; }

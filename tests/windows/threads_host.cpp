@@ -2,8 +2,9 @@
 // compiling (some patterns fail), matching with RE_Match and REX_Match
 // (Ignore Case as a call's flag too, so the fold table fills while threads
 // read it), reading spans and expanding templates. Every answer, the last
-// error and the error offset after each call, and the message logged for a
-// failed compile must equal those of a single-threaded run, and every block
+// error (with REX_ErrorMessage's text) and the error offset after each call,
+// and the message logged for a failed compile must equal those of a
+// single-threaded run, and every block
 // must come back. Exits 1 on any difference. Runs natively (also under
 // ThreadSanitizer) and, in a Windows build, against the DLL under Wine.
 #include <atomic>
@@ -72,7 +73,8 @@ std::string Work(const char *source) {
     std::string out;
     RE_PATTERN *pattern = RE_NewPattern(WFromBytes(source).c_str());
     out += "compile " + std::to_string(RE_GetLastError()) + " at " +
-           std::to_string(static_cast<long long>(REX_GetErrorOffset())) + "\n";
+           std::to_string(static_cast<long long>(REX_GetErrorOffset())) + ": " +
+           REX_ErrorMessage(RE_GetLastError()) + "\n";
     if (!pattern) {
         out += std::string("report ") + lastReport + "\n";
         return out;

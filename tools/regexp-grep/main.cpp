@@ -51,9 +51,7 @@ void Complain(const std::string &text) {
 // Reports a pattern error with the pattern and a caret under the character
 // where the compiler stopped, when the library tells it.
 void ReportPatternError(const std::string &pattern, const regexp::Error &error) {
-    std::string report = std::string("bad pattern: ") + error.what();
-    if (error.code() == REE_NOMEMORY) report += " (the pattern is too large for the library's limits)";
-    Complain(report);
+    Complain(std::string("bad pattern: ") + error.what());
     std::u16string wide = regexp::to_utf16(pattern);
     std::string shown = "  " + pattern + "\n";
     if (error.offset() != REX_UNSET) {  // one blank (or tab) per character before the position
