@@ -254,8 +254,11 @@ typedef struct REX_SPAN {
  * holds at position 0 of the text only, the end anchor at its end only.
  * Without REX_PASTLINEFEEDS the search stops at the first line feed at or
  * after start, as RE_Match's does. Results as RE_Match's (REE_MATCH,
- * REE_NOMATCH or a failure code) and kept the same way, so RE_Replace and
- * REX_GetSpans work after it. REE_NULLARG for a null handle (or a null text
+ * REE_NOMATCH or a failure code), so RE_Replace and REX_GetSpans work after
+ * it; the handle keeps the spans and a copy of the whole match (inside which
+ * every group lies), not of the text, in buffers that it reuses: once the
+ * handle has run, a match asks the host for no block unless it is longer
+ * than any before. REE_NULLARG for a null handle (or a null text
  * with a length), REE_BADPARAM for start > length or an unknown flag: both
  * before the handle's results are touched.
  */
@@ -272,8 +275,7 @@ RE_API int RE_CALL REX_GroupCount(const RE_PATTERN *pattern);
  * n, for the first count entries; entries past the pattern's groups are
  * unset. Offsets count code units from the start of the text given. Result:
  * REE_OK; REE_NOMATCH when the latest match found nothing; REE_NULLARG;
- * REE_BADPARAM for a negative count. May run the pattern again over its copy
- * of the text, so it can fail with REE_NOMEMORY (the match's results stay).
+ * REE_BADPARAM for a negative count.
  */
 RE_API REE_RETCODE RE_CALL REX_GetSpans(RE_PATTERN *pattern, REX_SPAN *spans, int count);
 
