@@ -13,11 +13,11 @@
 #include "rows.h"
 
 struct Sampling {
-    double maxTime = 1.5;     // seconds of samples
+    double maxTime = 1;        // seconds of samples
     int maxSamples = 50;
-    double warmupTime = 0.3;  // warm-up runs stop after this many seconds
-    int warmupRuns = 3;       // or after this many runs
-    double timeLimit = 120;   // seconds for compiling and the first run
+    double warmupTime = 0.25;  // warm-up runs stop after this many seconds
+    int warmupRuns = 3;        // or after this many runs
+    double timeLimit = 60;     // seconds for compiling and the first run
 };
 
 struct Measurement {
