@@ -19,7 +19,8 @@
 # Environment: BUILD_DIR (default build-bench), REPETITIONS (default 5),
 # FILTER (a --benchmark_filter regular expression, default all), TOOL_RUNS
 # (runs of each tool timing, default 10), TIME_LIMIT (seconds before a
-# rebar-like measurement is a time-out, default 60).
+# rebar-like measurement is a time-out, default 60), JOBS (build parallelism,
+# default all cores).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build-bench}
@@ -27,17 +28,18 @@ repetitions=${REPETITIONS:-5}
 filter=${FILTER:-.}
 tool_runs=${TOOL_RUNS:-10}
 time_limit=${TIME_LIMIT:-60}
+jobs=${JOBS:-$(nproc)}
 rebar=$build/bench/rebar/regexp_rebar
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DREGEXP_BUILD_BENCH=ON \
       -DREGEXP_BUILD_TESTS=ON -DREGEXP_BUILD_TOOLS=ON -DREGEXP_BUILD_EXAMPLES=OFF >/dev/null
 if [ "${1:-}" = "--rebar" ]; then
-    cmake --build "$build" --target regexp_rebar -j "$(nproc)" >/dev/null
+    cmake --build "$build" --target regexp_rebar -j "$jobs" >/dev/null
     "$rebar" --quick --time-limit="$time_limit" --filter="${2:-.}" --out="$build/rebar-quick.json"
     python3 "$root/bench/rebar_report.py" "$build/rebar-quick.json"
     exit 0
 fi
-cmake --build "$build" --target regexp_bench regexp_bench_engines regexp-grep regexp_rebar -j "$(nproc)" >/dev/null
+cmake --build "$build" --target regexp_bench regexp_bench_engines regexp-grep regexp_rebar -j "$jobs" >/dev/null
 
 json=$build/benchmarks.json
 "$build/bench/regexp_bench_engines" >"$build/engines.tsv"

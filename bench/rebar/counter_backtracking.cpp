@@ -12,35 +12,16 @@
 
 namespace {
 
-struct BoostRegex {
-    using Regex = boost::wregex;
-    using Iterator = boost::wsregex_iterator;
-    using Results = boost::wcmatch;
-    static constexpr boost::regex::flag_type kCaseSensitive = boost::regex::perl;
-    static constexpr boost::regex::flag_type kCaseless = kCaseSensitive | boost::regex::icase;
-    static bool Search(const wchar_t* begin, const wchar_t* end, Results* results, const Regex& re) {
-        return results ? boost::regex_search(begin, end, *results, re) : boost::regex_search(begin, end, re);
-    }
-};
-
-struct StdRegex {
-    using Regex = std::wregex;
-    using Iterator = std::wsregex_iterator;
-    using Results = std::wcmatch;
-    static constexpr std::regex_constants::syntax_option_type kCaseSensitive = std::regex_constants::ECMAScript;
-    static constexpr std::regex_constants::syntax_option_type kCaseless = kCaseSensitive | std::regex_constants::icase;
-    static bool Search(const wchar_t* begin, const wchar_t* end, Results* results, const Regex& re) {
-        return results ? std::regex_search(begin, end, *results, re) : std::regex_search(begin, end, re);
-    }
-};
-
-template <class Lib>
+template <class Regex, class Iterator, class Results>
 class BacktrackingCounter final : public Counter {
 public:
+    using Flags = typename Regex::flag_type;
+    BacktrackingCounter(Flags caseSensitive, Flags caseless) : m_caseSensitive(caseSensitive), m_caseless(caseless) {}
+
     bool Compile(const Search& search, std::string* error) override {
         try {
-            m_re = std::make_unique<typename Lib::Regex>(std::wstring(search.pattern.begin(), search.pattern.end()),
-                                                         search.ignoreCase ? Lib::kCaseless : Lib::kCaseSensitive);
+            m_re = std::make_unique<Regex>(std::wstring(search.pattern.begin(), search.pattern.end()),
+                                           search.ignoreCase ? m_caseless : m_caseSensitive);
         } catch (const std::exception& e) {
             *error = e.what();
             return false;
@@ -51,22 +32,33 @@ public:
 
     std::size_t CountMatches(const Text& text) override {
         return static_cast<std::size_t>(
-            std::distance(typename Lib::Iterator(text.wide.begin(), text.wide.end(), *m_re), typename Lib::Iterator()));
+            std::distance(Iterator(text.wide.begin(), text.wide.end(), *m_re), Iterator()));
     }
 
     std::size_t CountLines(const Text& text) override {
+        // regex_search is the library's own, found through the type of *m_re.
         return CountMatchingLines(std::wstring_view(text.wide), [&](const wchar_t* line, std::size_t length) {
-            return Lib::Search(line, line + length, m_grouped ? &m_results : nullptr, *m_re);
+            return m_grouped ? regex_search(line, line + length, m_results, *m_re)
+                             : regex_search(line, line + length, *m_re);
         });
     }
 
 private:
-    std::unique_ptr<typename Lib::Regex> m_re;
-    typename Lib::Results m_results;
+    Flags m_caseSensitive, m_caseless;
+    std::unique_ptr<Regex> m_re;
+    Results m_results;
     bool m_grouped = false;
 };
 
 }  // namespace
 
-std::unique_ptr<Counter> MakeBoostCounter() { return std::make_unique<BacktrackingCounter<BoostRegex>>(); }
-std::unique_ptr<Counter> MakeStdRegexCounter() { return std::make_unique<BacktrackingCounter<StdRegex>>(); }
+std::unique_ptr<Counter> MakeBoostCounter() {
+    return std::make_unique<BacktrackingCounter<boost::wregex, boost::wsregex_iterator, boost::wcmatch>>(
+        boost::regex::perl, boost::regex::perl | boost::regex::icase);
+}
+
+std::unique_ptr<Counter> MakeStdRegexCounter() {
+    namespace flags = std::regex_constants;
+    return std::make_unique<BacktrackingCounter<std::wregex, std::wsregex_iterator, std::wcmatch>>(
+        flags::ECMAScript, flags::ECMAScript | flags::icase);
+}
