@@ -195,12 +195,17 @@ def counted(run, row):
 
 
 def disagreements(run):
-    """Every result that counted otherwise than its row, as list items."""
-    items = []
+    """Every engine that counted otherwise than a row, as list items: its
+    count and the row's, on the text and on the larger one."""
+    found = {}
     for (name, engine, scale), r in run.results.items():
         if "expected" in r:
-            items.append(f"- {name}, {'×' + str(scale) + ' the text' if scale != 1 else 'the text'}: "
-                         f"{run.titles[engine]} counts {r['count']:,}, the others {r['expected']:,}")
+            found.setdefault((name, engine), {})[scale] = r
+    items = []
+    for (name, engine), by_scale in found.items():
+        parts = [f"{by_scale[s]['count']:,} where the others count {by_scale[s]['expected']:,}"
+                 + ("" if s == 1 else f" on ×{s} the text") for s in sorted(by_scale)]
+        items.append(f"- {name}: {run.titles[engine]} counts " + "; ".join(parts))
     return items
 
 
