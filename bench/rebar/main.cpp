@@ -9,6 +9,7 @@
 // --filter keeps the measurements whose name "<row>/<engine>/<scale>x"
 // ("python/suffix/regexp/4x") it finds a match in; --quick takes one warm-up
 // run and one sample (--max-time 0.2); --list prints the names and stops.
+// It has no unit test: every run checks each engine's count against the others'.
 #include <unistd.h>
 
 #include <cstdio>

@@ -2,7 +2,7 @@
 // workloads (a rare phrase with and without Ignore Case, alternations of 5
 // and 50 words, a word before a literal, a suffix, dates, e-mail addresses
 // with three groups, two per-line patterns, and one with no literal to look
-// for), then the C++ layer's find_all over 96,000-odd matches and an
+// for), then the C++ layer's find_all over some 100,000 matches and an
 // alternation of 100,000 words. A row names its engines, in table order.
 #pragma once
 
