@@ -6,12 +6,14 @@ faster). With --baseline, the library's figures of an earlier run are shown
 beside the current ones; with --engines, the output of regexp_bench_engines
 names the engine of this library that answered each workload; with --tools,
 the output of tool_timings.sh gives a section on the command-line tool
-beside pcre2grep, grep and ripgrep."""
+beside pcre2grep, grep and ripgrep; with --rebar, the JSON of regexp_rebar
+gives the rebar-like section (rebar_report.py)."""
 
 import argparse
 import json
 import re
-import subprocess
+import rebar_report
+from packages import package_version
 
 ENGINE = "regexp"
 PEERS = [("pcre2_interp", "PCRE2-16 interp."), ("pcre2_jit", "PCRE2-16 JIT"), ("re2", "RE2"),
@@ -134,14 +136,6 @@ def machine(context):
                  f"Boost.Regex {context.get('version_boost', '?').replace('_', '.')} (wchar_t), "
                  "all from Debian's packages")
     return lines
-
-
-def package_version(package):
-    try:
-        return subprocess.run(["dpkg-query", "-W", "-f=${Version}", package], capture_output=True,
-                              text=True, check=True).stdout.strip()
-    except (OSError, subprocess.CalledProcessError):
-        return "?"
 
 
 def load_engines(path):
@@ -340,6 +334,9 @@ def write_report(args, context, figures, baseline, engines):
     out += held_table(names, figures, engines)
     if args.tools:
         out += tool_table(load_tool_timings(args.tools), args.tool_runs)
+    if args.rebar:
+        with open(args.rebar) as f:
+            out += rebar_report.section(json.load(f))
     with open(args.markdown, "w") as f:
         f.write("\n".join(out))
     with open(args.chart_data, "w") as f:
@@ -373,6 +370,7 @@ def main():
     parser.add_argument("--engines")
     parser.add_argument("--tools")
     parser.add_argument("--tool-runs", type=int, default=10)
+    parser.add_argument("--rebar")
     parser.add_argument("--repetitions", type=int, default=5)
     parser.add_argument("--markdown", required=True)
     parser.add_argument("--chart-data", required=True)

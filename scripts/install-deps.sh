@@ -11,6 +11,9 @@ PACKAGES=(
   # native tests, benchmarks and comparison engines
   libgtest-dev libgmock-dev libbenchmark-dev
   libpcre2-dev libre2-dev libboost-regex-dev
+  # the rebar-like comparison's further peers: Hyperscan, Oniguruma, and
+  # Rust's regex from its Debian sources, built offline with cargo
+  libhyperscan-dev libonig-dev cargo rustc librust-regex-dev librust-memchr-dev
   python3 gnuplot-nox
   # the command-line tool's timings beside its peers
   hyperfine pcre2-utils grep ripgrep
