@@ -128,7 +128,22 @@ void CStartFinder::Plan(const CProgram &program, const CFoldedProgram *folded, c
     if (members <= kFewChars)
         return FindFewChars(chars, members);
     CharSet set = builder.Emit(pool);
+    uint32_t ranges = 0;
+    set.ForEachRange(pool.Data(), [&ranges](char16_t, char16_t) { ++ranges; });
+    if (ranges <= kFewRanges)
+        return FindFewRanges(set, pool.Data());
     FindFirstChars(set, pool.Data());
+}
+
+void CStartFinder::FindFewRanges(const CharSet &set, const CharRange *ranges) {
+    m_kind = FEW_RANGES;
+    uint32_t count = 0;
+    set.ForEachRange(ranges, [&](char16_t first, char16_t last) {
+        m_rangeFirst[count] = first;
+        m_rangeSpan[count] = static_cast<char16_t>(last - first);
+        ++count;
+    });
+    m_rangeCount = count;
 }
 
 void CStartFinder::FindFewChars(const char16_t *chars, uint32_t count) {
@@ -153,6 +168,11 @@ void CStartFinder::FindFirstChar(char16_t first, char16_t other) {
 bool CStartFinder::MayBegin(char16_t c) const {
     switch (m_kind) {
     case FIRST_CHARS: return m_set.Contains(c, m_ranges);
+    case FEW_RANGES:
+        for (uint32_t i = 0; i < m_rangeCount; ++i)
+            if (char16_t(c - m_rangeFirst[i]) <= m_rangeSpan[i])
+                return true;
+        return false;
     case FEW_CHARS: return c == m_few[0] || c == m_few[1] || c == m_few[2] || c == m_few[3] || c == u'\n';
     case FIRST_CHAR: return c == m_first || c == m_firstOther || c == u'\n';
     default: return true;
@@ -168,6 +188,7 @@ size_t CStartFinder::Next(const char16_t *text, size_t length, size_t from, bool
         return stopsAtLineFeed ? size_t(WStrFind(text + from, text + p, u'\n') - text) : p;
     }
     case FIRST_CHARS: return NextInSet(text, length, from);
+    case FEW_RANGES: return NextInRanges(text, length, from);
     case FEW_CHARS: return NextOfFew(text, length, from);
     case FIRST_CHAR: return NextFirstChar(text, length, from);
     default: return from;
@@ -177,6 +198,40 @@ size_t CStartFinder::Next(const char16_t *text, size_t length, size_t from, bool
 size_t CStartFinder::NextInSet(const char16_t *text, size_t length, size_t from) const {
     size_t p = from;
     while (p < length && !m_set.Contains(text[p], m_ranges))
+        ++p;
+    return p;
+}
+
+size_t CStartFinder::NextInRanges(const char16_t *text, size_t length, size_t from) const {
+    size_t p = from;
+#if defined(__SSE2__)
+    // c lies in a range when c - first, taken without sign, is at most the
+    // span: the saturating difference with the span is then zero.
+    __m128i first[kFewRanges], span[kFewRanges];
+    const uint32_t count = m_rangeCount;
+    for (uint32_t i = 0; i < count; ++i) {
+        first[i] = _mm_set1_epi16(static_cast<short>(m_rangeFirst[i]));
+        span[i] = _mm_set1_epi16(static_cast<short>(m_rangeSpan[i]));
+    }
+    const __m128i zero = _mm_setzero_si128();
+    auto hitsAt = [&](size_t at) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at));
+        __m128i hits = zero;
+        for (uint32_t i = 0; i < count; ++i)
+            hits = _mm_or_si128(
+                hits, _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(here, first[i]), span[i]), zero));
+        return hits;
+    };
+    // Sixteen positions a step, then eight.
+    while (p + 16 <= length && !_mm_movemask_epi8(_mm_or_si128(hitsAt(p), hitsAt(p + 8))))
+        p += 16;
+    while (p + 8 <= length) {
+        if (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hitsAt(p))))
+            return p + (static_cast<unsigned>(__builtin_ctz(mask)) >> 1);
+        p += 8;
+    }
+#endif
+    while (p < length && !MayBegin(text[p]))
         ++p;
     return p;
 }

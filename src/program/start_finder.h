@@ -16,15 +16,17 @@
 
 // The candidates come from the literals with which every match begins
 // (found by a literal searcher), a single first character, up to four first
-// characters (compared eight positions a step), or the set of first
-// characters, gathered by one walk over the instructions that consume
-// nothing from the entry on. Without a filter every position is a
-// candidate.
+// characters or up to four ranges of them (compared eight positions a
+// step), or the set of first characters, gathered by one walk over the
+// instructions that consume nothing from the entry on. Without a filter
+// every position is a candidate.
 class CStartFinder {
 public:
-    enum Kind : uint8_t { EVERY_POSITION, FIRST_CHARS, FEW_CHARS, FIRST_CHAR, PREFIX_LITERALS };
-    // Most first characters compared one by one rather than through a set.
+    enum Kind : uint8_t { EVERY_POSITION, FIRST_CHARS, FEW_RANGES, FEW_CHARS, FIRST_CHAR, PREFIX_LITERALS };
+    // Most first characters compared one by one rather than through a set,
+    // and most ranges of them (line feed's among them) compared as ranges.
     static constexpr uint32_t kFewChars = 4;
+    static constexpr uint32_t kFewRanges = 5;
 
     // Chooses how the program's attempts are found: the literals with which
     // every match begins (prefixes, when there are any), the character that
@@ -53,9 +55,13 @@ private:
     void FindFirstChars(const CharSet &set, const CharRange *ranges);
     // chars holds count (3 to kFewChars) distinct characters.
     void FindFewChars(const char16_t *chars, uint32_t count);
+    // The set's members, line feed among them, are count ranges (at most
+    // kFewRanges).
+    void FindFewRanges(const CharSet &set, const CharRange *ranges);
     // A candidate holds first or other.
     void FindFirstChar(char16_t first, char16_t other);
     size_t NextInSet(const char16_t *text, size_t length, size_t from) const;
+    size_t NextInRanges(const char16_t *text, size_t length, size_t from) const;
     size_t NextOfFew(const char16_t *text, size_t length, size_t from) const;
     size_t NextFirstChar(const char16_t *text, size_t length, size_t from) const;
 
@@ -63,6 +69,10 @@ private:
     char16_t m_first = 0;            // FIRST_CHAR: the first character, or either of two
     char16_t m_firstOther = 0;
     char16_t m_few[kFewChars] = {};  // FEW_CHARS: the characters
+    // FEW_RANGES: the first character and the length less one of each range.
+    char16_t m_rangeFirst[kFewRanges] = {};
+    char16_t m_rangeSpan[kFewRanges] = {};
+    uint32_t m_rangeCount = 0;
     CharSet m_set = {};
     const CharRange *m_ranges = nullptr;
     CLiteralSearcher m_searcher;  // PREFIX_LITERALS
