@@ -141,19 +141,22 @@ bool AcceptsAtEnd(const CDfaProgram &program, CDfaCache &cache, int32_t row) {
 }
 
 // Reads text[p, length) from the state at row as long as transitions need
-// no attention: known, untagged, and (while not skipping) into idle states
-// too. Returns where it stopped, with row the state there.
+// no attention: known, and (while skipping) not into an idle state; a
+// transition at which a match ends moves lastEnd. Returns where it stopped,
+// with row the state there.
 template <bool kSkipping>
 size_t Run(const CDfaProgram &program, const char *table, const char16_t *text, size_t p, size_t length,
-           int32_t &row) {
-    constexpr int32_t attention = kSkipping ? int32_t(0x80000003u) : int32_t(0x80000001u);
+           int32_t &row, size_t &lastEnd) {
+    constexpr int32_t attention = kSkipping ? int32_t(0x80000000u | CDfaCache::kIdleTag) : int32_t(0x80000000u);
     int32_t at = row;
     while (p < length) {
         const int32_t next = CDfaCache::Entry(table, at, program.ClassOf(text[p]));
         if (next & attention)
             break;
-        at = kSkipping ? next : next & ~CDfaCache::kIdleTag;
         ++p;
+        if (next & CDfaCache::kMatchTag)
+            lastEnd = p;
+        at = next & ~CDfaCache::kTags;
     }
     row = at;
     return p;
@@ -206,7 +209,8 @@ DfaAnswer FindMatchEnd(const CDfaProgram &program, CDfaCache &cache, const DfaSe
         }
         int32_t row = value & ~CDfaCache::kTags;
         const char *table = cache.Table();
-        p = skipping ? Run<true>(program, table, text, p, length, row) : Run<false>(program, table, text, p, length, row);
+        p = skipping ? Run<true>(program, table, text, p, length, row, lastEnd)
+                     : Run<false>(program, table, text, p, length, row, lastEnd);
         if (p == length) {
             if (AcceptsAtEnd(program, cache, row))
                 lastEnd = length;

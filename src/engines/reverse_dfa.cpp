@@ -135,12 +135,16 @@ DfaAnswer FindMatchStart(const CDfaProgram &program, CDfaCache &cache, const cha
             leastStart = p;
         int32_t row = value & ~CDfaCache::kTags;
         const char *table = cache.Table();
+        // Known transitions are taken here, a match that may begin where one
+        // leads moving leastStart.
         while (p > from) {
             const int32_t next = CDfaCache::Entry(table, row, program.ClassOf(text[p - 1]));
-            if (CDfaCache::IsSpecial(next))
+            if (next < 0)
                 break;
-            row = next;
             --p;
+            if (next & CDfaCache::kMatchTag)
+                leastStart = p;
+            row = next & ~CDfaCache::kTags;
         }
         if (p == from) {
             if (from == 0 && BeginsAtStart(program, cache, row))

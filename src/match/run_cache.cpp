@@ -4,6 +4,9 @@
 CRunCache::CRunCache(const CAutomaton &automaton) {
     m_program.Lower(automaton);
     m_hasPrefixes = m_program.SearchFork() && m_prefixes.Extract(m_program);
+    const int64_t longest = LongestMatch(m_program);
+    if (longest == m_program[m_program.Entry()].minLen)
+        m_fixedLength = longest;
     m_exact.Build(m_program, Prefixes(), false);
     slots.Extend(2 * (size_t(automaton.m_ct_parens) + 1));
 }

@@ -13,6 +13,7 @@
 #include "engines/backtracker.h"
 #include "engines/breadth_first.h"
 #include "match/comparison_mode.h"
+#include "program/longest_match.h"
 #include "program/prefix_literals.h"
 #include "program/program.h"
 #include "util/grow_array.h"
@@ -28,6 +29,8 @@ public:
     const CProgram &Program() const { return m_program; }
     // The literals with which every match begins, or null.
     const CPrefixLiterals *Prefixes() const { return m_hasPrefixes ? &m_prefixes : nullptr; }
+    // The length of every match where all have one, else kUnbounded.
+    int64_t FixedLength() const { return m_fixedLength; }
     // The record of a run's comparison mode. The Ignore Case record is first
     // brought up to the session's fold; may raise REE_NOMEMORY.
     CComparisonMode &For(bool ignoreCase);
@@ -40,6 +43,7 @@ private:
     CProgram m_program;
     CPrefixLiterals m_prefixes;
     bool m_hasPrefixes = false;
+    int64_t m_fixedLength = kUnbounded;
     CComparisonMode m_exact;
     CComparisonMode m_ignoreCase;
 };

@@ -44,8 +44,11 @@ DfaAnswer RunDfas(const CAutomaton &automaton, CRunCache &cache, CComparisonMode
     DfaAnswer answer = FindMatchEnd(dfa, mode.ForwardStates(), search, &end, resume);
     if (answer != DfaAnswer::MATCH)
         return answer;
-    // An anchored pattern's match begins where the search does.
-    if (end > input.from && automaton.m_pSearchFork) {
+    // An anchored pattern's match begins where the search does, one whose
+    // matches all have one length that much before its end.
+    if (cache.FixedLength() != kUnbounded) {
+        start = end - size_t(cache.FixedLength());
+    } else if (end > input.from && automaton.m_pSearchFork) {
         answer = FindMatchStart(dfa, mode.ReverseStates(), input.text, input.length, *resume, end, &start);
         if (answer == DfaAnswer::GAVE_UP)
             return answer;

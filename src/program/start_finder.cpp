@@ -84,8 +84,10 @@ void CStartFinder::Plan(const CProgram &program, const CFoldedProgram *folded, c
     if (!program.SearchFork())
         return;
     // Literals of two characters or more find fewer false candidates than
-    // any set of first characters; so do many literals.
-    if (prefixes && prefixes->Count() > 0 && (prefixes->Shortest() >= 2 || prefixes->Count() > kFewChars)) {
+    // any set of first characters; so do many literals; and literals that
+    // are the matches answer a search alone.
+    if (prefixes && prefixes->Count() > 0 &&
+        (prefixes->Exact() || prefixes->Shortest() >= 2 || prefixes->Count() > kFewChars)) {
         GrowArray<LiteralRef> literals;
         for (uint32_t i = 0; i < prefixes->Count(); ++i)
             literals.Push(LiteralRef{prefixes->Literal(i), prefixes->Length(i)});
