@@ -29,7 +29,7 @@ public:
     const CProgram &Program() const { return m_program; }
     // The literals with which every match begins, or null.
     const CPrefixLiterals *Prefixes() const { return m_hasPrefixes ? &m_prefixes : nullptr; }
-    // The length of every match where all have one, else kUnbounded.
+    // The length of every match where all have one, else kUnboundedMatch.
     int64_t FixedLength() const { return m_fixedLength; }
     // The record of a run's comparison mode. The Ignore Case record is first
     // brought up to the session's fold; may raise REE_NOMEMORY.
@@ -43,7 +43,7 @@ private:
     CProgram m_program;
     CPrefixLiterals m_prefixes;
     bool m_hasPrefixes = false;
-    int64_t m_fixedLength = kUnbounded;
+    int64_t m_fixedLength = kUnboundedMatch;
     CComparisonMode m_exact;
     CComparisonMode m_ignoreCase;
 };

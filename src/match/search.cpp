@@ -46,7 +46,7 @@ DfaAnswer RunDfas(const CAutomaton &automaton, CRunCache &cache, CComparisonMode
         return answer;
     // An anchored pattern's match begins where the search does, one whose
     // matches all have one length that much before its end.
-    if (cache.FixedLength() != kUnbounded) {
+    if (cache.FixedLength() != kUnboundedMatch) {
         start = end - size_t(cache.FixedLength());
     } else if (end > input.from && automaton.m_pSearchFork) {
         answer = FindMatchStart(dfa, mode.ReverseStates(), input.text, input.length, *resume, end, &start);

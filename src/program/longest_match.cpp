@@ -44,7 +44,7 @@ int64_t LongestMatch(const CProgram &program) {
             stages[at] = kOpen;
             for (uint32_t next : {inst.next, inst.op == Op::Fork ? inst.alt : 0u}) {
                 if (stages[next] == kOpen)
-                    return kUnbounded;
+                    return kUnboundedMatch;
                 if (stages[next] == kNew)
                     todo.Push(next);
             }

@@ -1,5 +1,5 @@
 // The longest match of a program: the most characters that any way from
-// the entry to acceptance consumes, or kUnbounded where a way can go round
+// the entry to acceptance consumes, or kUnboundedMatch where a way can go round
 // a loop. Where it equals the least (the entry's minimum length), every
 // match has that length, and a match's end tells where it begins. Tested in
 // tests/match (shortcuts).
@@ -10,7 +10,7 @@
 
 #include "program/program.h"
 
-constexpr int64_t kUnbounded = -1;
+constexpr int64_t kUnboundedMatch = -1;
 
 // The longest match from the program's entry; may raise REE_NOMEMORY.
 int64_t LongestMatch(const CProgram &program);
