@@ -113,6 +113,7 @@ int32_t CDfaCache::Intern(uint64_t charsRead, bool *cleared) {
             return kGaveUp;
         Clear();
         ++m_searchClears;
+        ++m_clears;
         *cleared = true;
     }
     // Reserve first, record last: a failed allocation leaves no half state.

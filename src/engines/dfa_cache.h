@@ -57,6 +57,9 @@ public:
     // Forgets the program served, whose states go at the next Prepare.
     void Forget() { m_program = nullptr; }
 
+    // How often the states were cleared to make room (tests).
+    uint64_t Clears() const { return m_clears; }
+
     // Search bookkeeping: a search begins, and reads characters.
     void BeginSearch() {
         m_searchClears = 0;
@@ -157,6 +160,7 @@ private:
     GrowArray<int32_t> m_hash;  // rows by hash, open addressing (kUnknown: free), at most half full
     int32_t m_startRows[kStartKinds] = {kUnknown, kUnknown, kUnknown, kUnknown};
     uint32_t m_searchClears = 0;
+    uint64_t m_clears = 0;
     uint64_t m_searchStates = 0;
     GrowArray<uint32_t> m_idleItems[2];
     bool m_idleKnown = false;

@@ -1,12 +1,14 @@
 // The extension calls seen from a host: REX_Match's refusals, its text with
 // a length (NUL an ordinary character), start offset and flags; the spans
 // of REX_GetSpans (unset and empty groups apart, after RE_Match too); the
-// group count; the error offset's life across RE_NewPattern calls; a failed
-// span query that leaves the match's results as they were; and the message
+// group count; the error offset's life across RE_NewPattern calls; spans
+// that come with the match and a warmed-up handle that asks for no block;
+// and the message
 // of a result code, given outside a session too. (Every code's message is
 // checked against docs/api.md by tests/docs.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -139,29 +141,61 @@ TEST_F(ExtensionCalls, SpansTellUnsetGroupsFromEmptyOnes) {
     EXPECT_EQ(REX_GroupCount(nullptr), -1);
 }
 
-// A pattern without groups may be answered without the whole match's place;
-// the span query finds it, on long texts too, and its failure leaves the
-// match as it was.
-TEST_F(ExtensionCalls, TheWholeMatchIsFoundWhenTheAnswerCameWithoutIt) {
-    host::PatternPtr pattern = Compile(u"b+c");
-    const std::u16string text = std::u16string(3000, u'a') + u"bbbc" + std::u16string(3000, u'a');
-    for (int run = 0; run < 3; ++run) {  // the later runs take the handle's shortcuts
-        ASSERT_EQ(RE_Match(pattern.get(), W(text).c_str()), REE_MATCH);
-        EXPECT_EQ(Spans(pattern.get(), 1), "[3000,3004)");
+// The spans are found with the match, by whichever engine answered, and
+// the span query runs nothing again: not after a session with another
+// foldcase either (a query that ran the match again under the new fold
+// gave [3,5) for the first case and an internal error for the second).
+TEST_F(ExtensionCalls, TheSpansAreThoseTheMatchFound) {
+    struct Case {
+        const char16_t *pattern;
+        const char16_t *text;
+        const char *spans;
+    };
+    for (const Case &c : {Case{u"ab", u"xABab", "[1,3)"}, Case{u"abc", u"xABC", "[1,4)"},
+                          Case{u"b+c", u"aaabbbcaa", "[3,7)"}}) {
+        host::PatternPtr pattern = Compile(c.pattern);
+        ASSERT_EQ(Match(pattern.get(), c.text, 0, REX_IGNORECASE), REE_MATCH);
+        EXPECT_EQ(Spans(pattern.get(), 1), c.spans);
+        host.foldcaseMapping = [](uint32_t ch) { return ch; };
+        ReopenSession();
+        host.mallocCalls = host.foldcaseCalls = 0;
+        EXPECT_EQ(Spans(pattern.get(), 1), c.spans) << host::Utf8(W(c.pattern));
+        EXPECT_EQ(host.foldcaseCalls, 0);
+        EXPECT_EQ(host.mallocCalls, 0);
+        host.foldcaseMapping = nullptr;
+        ReopenSession();
     }
-    for (long n = 1;; ++n) {
-        ASSERT_EQ(RE_Match(pattern.get(), W(text).c_str()), REE_MATCH);
-        host.mallocFault.FailAt(n);
-        REX_SPAN span = {0, 0};
-        REE_RETCODE code = REX_GetSpans(pattern.get(), &span, 1);
-        host.mallocFault.Disarm();
-        if (code == REE_OK) {
-            EXPECT_EQ(span.begin, 3000u);
-            break;
+}
+
+// Once a handle has run, a REX_Match asks the host for no block: the spans
+// and the copy of the match go into buffers it keeps, grown only for a
+// match longer than any before it.
+TEST_F(ExtensionCalls, AHandleThatHasRunAsksForNoBlock) {
+    std::u16string text;
+    for (int i = 0; i < 200; ++i)
+        text += u"mail ann" + std::u16string(size_t(i % 7), u'n') + u"@host" + std::u16string(size_t(i % 5), u't') +
+                u" and bob@site\n";
+    for (const char16_t *source : {u"(\\w+)@(\\w+)", u"\\w+@\\w+", u"ann|bob", u"(ann|bob)"}) {
+        host::PatternPtr pattern = Compile(source);
+        ASSERT_EQ(Match(pattern.get(), text, 0, REX_PASTLINEFEEDS), REE_MATCH);  // builds the caches
+        size_t longest = 0, count = 0;
+        host.mallocCalls = 0;
+        for (size_t at = 0; Match(pattern.get(), text, at, REX_PASTLINEFEEDS) == REE_MATCH; ++count) {
+            REX_SPAN span;
+            ASSERT_EQ(REX_GetSpans(pattern.get(), &span, 1), REE_OK);
+            longest = std::max(longest, span.end - span.begin);
+            at = span.end;
         }
-        ASSERT_EQ(code, REE_NOMEMORY) << n;
-        host::ReplacementPtr replaced(RE_Replace(pattern.get(), W(u"x").c_str()));
-        EXPECT_TRUE(replaced) << n;
+        EXPECT_GE(count, 400u) << host::Utf8(W(source));
+        // The copy of the first match may grow to the longest, doubling.
+        EXPECT_LE(host.mallocCalls, 3) << host::Utf8(W(source)) << ", the longest match " << longest;
+        host.mallocCalls = 0;
+        for (size_t at = 0; Match(pattern.get(), text, at, REX_PASTLINEFEEDS) == REE_MATCH;) {
+            REX_SPAN span;
+            REX_GetSpans(pattern.get(), &span, 1);
+            at = span.end;
+        }
+        EXPECT_EQ(host.mallocCalls, 0) << host::Utf8(W(source));
     }
 }
 
