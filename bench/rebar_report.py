@@ -162,8 +162,13 @@ def ours_table(run, rows):
             cells.append(fmt_ratio(ours / t) if ours and t else "–")
         peer_growth = [g for g in (growth(run, row, e) for e in peers) if g.endswith("×") and not g.startswith("≥")]
         values = sorted(float(g[:-1].replace(",", "")) for g in peer_growth)
-        spread = f"{values[0]:.3g}×" if values and values[0] == values[-1] else f"{values[0]:.3g}–{values[-1]:.3g}×"
-        cells += [growth(run, row, OURS), spread if values else "–"]
+        if not values:
+            spread = "–"
+        elif values[0] == values[-1]:
+            spread = f"{values[0]:.3g}×"
+        else:
+            spread = f"{values[0]:.3g}–{values[-1]:.3g}×"
+        cells += [growth(run, row, OURS), spread]
         body.append(cells)
     return table(["row", "regexp"] + [f"regexp / {run.titles[e]}" for e in peers]
                  + [f"growth ×{run.growth} (regexp)", "growth of the peers"], body)
