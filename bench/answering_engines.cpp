@@ -18,7 +18,7 @@ namespace {
 
 // The DFA's no counts as a screen, as the page says.
 std::string Answerer(RE_PATTERN* handle, REE_RETCODE rc) {
-    switch (reinterpret_cast<const CPattern*>(handle)->m_result.m_answeredBy) {
+    switch (reinterpret_cast<const CPattern*>(handle)->m_own.result.m_answeredBy) {
     case Engine::BITSET:
         return "bitset backtracker";
     case Engine::SPARSE:

@@ -222,11 +222,15 @@ RE_API REE_RETCODE RE_CALL RE_FreeReplacement(RE_WCHAR *replacement);
  *
  * Threads: the pattern calls (RE_NewPattern, RE_DeletePattern, RE_Match,
  * RE_Replace, RE_FreeReplacement and the REX_ calls) may run on several
- * threads at once, provided no handle is used by two threads at once and no
- * set-up call (RE_Init, RE_Close, RE_SetOptions, RE_SetSpecialChars and the
- * four class setters) runs while any other call does. The last error and the
- * error offset are kept per thread. The callbacks may be called from every
- * thread that calls the library.
+ * threads at once, provided no set-up call (RE_Init, RE_Close, RE_SetOptions,
+ * RE_SetSpecialChars and the four class setters) runs while any other call
+ * does. A handle keeps the results of RE_Match and REX_Match, so those two
+ * (and the calls that read their results) use a handle on one thread at a
+ * time; REX_MatchInto writes its results into match data of the caller's and
+ * only reads the handle, so any number of threads may match one handle at
+ * once, each with match data of its own. The last error and the error
+ * offset are kept per thread. The callbacks may be called from every thread
+ * that calls the library.
  */
 
 /* Flags of REX_Match. */
@@ -278,6 +282,41 @@ RE_API int RE_CALL REX_GroupCount(const RE_PATTERN *pattern);
  * REE_BADPARAM for a negative count.
  */
 RE_API REE_RETCODE RE_CALL REX_GetSpans(RE_PATTERN *pattern, REX_SPAN *spans, int count);
+
+/*
+ * Match data: the results of a match and the working state of its search,
+ * owned by the caller, for REX_MatchInto. One serves any pattern; its
+ * buffers grow to the largest use and are reused, so that once it has
+ * served a pattern, a match of that pattern into it asks the host for no
+ * block unless it is longer than any before.
+ */
+typedef struct REX_MATCHDATA REX_MATCHDATA;
+
+/* REX_NewMatchData: new match data, ready for matches of pattern (which may
+ * be null: any pattern). Null with REE_NOMEMORY as the last error when the
+ * host's malloc fails. Released with REX_DeleteMatchData, before RE_Close. */
+RE_API REX_MATCHDATA *RE_CALL REX_NewMatchData(const RE_PATTERN *pattern);
+
+/* REX_DeleteMatchData: releases match data; null does nothing. REE_OK. */
+RE_API REE_RETCODE RE_CALL REX_DeleteMatchData(REX_MATCHDATA *data);
+
+/*
+ * REX_MatchInto: REX_Match's search, with its results written into data
+ * instead of the handle, which it only reads: any number of threads may run
+ * one handle at once, each into its own data (one thread at a time per
+ * data). REE_MATCH, REE_NOMATCH or a failure code; REE_NULLARG for a null
+ * handle, data, or text with a length; REE_BADPARAM as REX_Match's.
+ */
+RE_API REE_RETCODE RE_CALL REX_MatchInto(const RE_PATTERN *pattern, const RE_WCHAR *text, size_t length,
+                                         size_t start, uint32_t flags, REX_MATCHDATA *data);
+
+/* REX_GetMatchSpans: REX_GetSpans for the latest match into data. */
+RE_API REE_RETCODE RE_CALL REX_GetMatchSpans(const REX_MATCHDATA *data, REX_SPAN *spans, int count);
+
+/* REX_ReplaceMatch: RE_Replace for the latest match into data: a new string
+ * released with RE_FreeReplacement, or null with the last error REE_NOMATCH
+ * when that match found nothing (REE_NULLARG, REE_NOMEMORY). */
+RE_API RE_WCHAR *RE_CALL REX_ReplaceMatch(const REX_MATCHDATA *data, const RE_WCHAR *templ);
 
 /*
  * REX_GetErrorOffset: for the latest RE_NewPattern of the calling thread,

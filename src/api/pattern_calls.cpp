@@ -10,6 +10,7 @@
 #include "api/frame.h"
 #include "compile/parser.h"
 #include "match/pattern.h"
+#include "match/search.h"
 #include "util/memory.h"
 #include "util/wstr.h"
 
@@ -49,6 +50,15 @@ RE_PATTERN *CompileNewPattern(const char16_t *source) {
 
 }  // namespace
 
+tagREE_RETCODE CheckTextArguments(const RE_WCHAR *text, size_t length, size_t start, uint32_t flags) {
+    if (!text && length != 0)
+        return REE_NULLARG;
+    if (start > length || (flags & ~(REX_IGNORECASE | REX_PASTLINEFEEDS)) != 0 || length > kMaxTextLength ||
+        reinterpret_cast<uintptr_t>(text) > UINTPTR_MAX - length * sizeof(RE_WCHAR))
+        return REE_BADPARAM;
+    return REE_OK;
+}
+
 MatchRequest MatchRequestOf(const char16_t *text) {
     return MatchRequest{text, WStrLen(text), 0, (options & RE_OPT_IGNORECASE) != 0, false, true};
 }
@@ -58,14 +68,43 @@ MatchRequest MatchRequestOf(const char16_t *text, size_t length, size_t start, u
     return MatchRequest{text ? text : u"", length, start, ignoreCase, (flags & REX_PASTLINEFEEDS) != 0};
 }
 
-REE_RETCODE RunMatch(RE_PATTERN *pattern, const MatchRequest &request, const char *trace) {
-    CPattern *handle = AsPattern(pattern);
-    const REE_RETCODE result = RunFramed(trace, [&] { return handle->Match(request); });
+REE_RETCODE RunMatch(const CPattern &pattern, const MatchRequest &request, CMatchData &data, const char *trace) {
+    const REE_RETCODE result = RunFramed(trace, [&] { return pattern.Match(request, data); });
     // A call that failed after its run (a host free that threw) leaves no
     // results.
     if (result != REE_MATCH)
-        handle->m_result.m_matched = 0;
+        data.result.m_matched = 0;
     return result;
+}
+
+REE_RETCODE RunMatch(RE_PATTERN *pattern, const MatchRequest &request, const char *trace) {
+    CPattern *handle = AsPattern(pattern);
+    return RunMatch(*handle, request, handle->m_own, trace);
+}
+
+RE_WCHAR *RunReplace(const CMatchData *data, const RE_WCHAR *templ, const char *trace) {
+    if (!data || !templ)
+        return Refuse<RE_WCHAR *>(REE_NULLARG);
+    return RunFramed(trace, [&]() -> RE_WCHAR * {
+        if (!data->result.m_matched) {
+            LastError() = REE_NOMATCH;
+            return nullptr;
+        }
+        return reinterpret_cast<RE_WCHAR *>(data->result.BuildReplacement(AsChar16(templ)));
+    });
+}
+
+REE_RETCODE RunSpans(const CMatchData *data, REX_SPAN *spans, int count, const char *trace) {
+    if (!data || (!spans && count > 0))
+        return Refuse<REE_RETCODE>(REE_NULLARG);
+    if (count < 0)
+        return Refuse<REE_RETCODE>(REE_BADPARAM);
+    return RunFramed(trace, [&] {
+        const tagREE_RETCODE result = data->result.WriteSpans(spans, count);
+        if (result != REE_OK)
+            LastError() = result;
+        return result;
+    });
 }
 
 extern "C" {
@@ -92,16 +131,7 @@ RE_API REE_RETCODE RE_CALL RE_Match(RE_PATTERN *pattern, const RE_WCHAR *text) {
 }
 
 RE_API RE_WCHAR *RE_CALL RE_Replace(RE_PATTERN *pattern, const RE_WCHAR *templ) {
-    if (!pattern || !templ)
-        return Refuse<RE_WCHAR *>(REE_NULLARG);
-    return RunFramed("Function RE_Replace entered", [&]() -> RE_WCHAR * {
-        const CMatchResult &result = AsPattern(pattern)->m_result;
-        if (!result.m_matched) {
-            LastError() = REE_NOMATCH;
-            return nullptr;
-        }
-        return reinterpret_cast<RE_WCHAR *>(result.BuildReplacement(AsChar16(templ)));
-    });
+    return RunReplace(pattern ? &AsPattern(pattern)->m_own : nullptr, templ, "Function RE_Replace entered");
 }
 
 RE_API REE_RETCODE RE_CALL RE_FreeReplacement(RE_WCHAR *replacement) {
@@ -114,10 +144,9 @@ RE_API REE_RETCODE RE_CALL RE_FreeReplacement(RE_WCHAR *replacement) {
 RE_API REE_RETCODE RE_CALL REX_Match(RE_PATTERN *pattern, const RE_WCHAR *text, size_t length, size_t start,
                                      uint32_t flags) {
     // Rejected before the handle's results are touched.
-    if (!pattern || (!text && length != 0))
-        return Refuse<REE_RETCODE>(REE_NULLARG);
-    if (start > length || (flags & ~(REX_IGNORECASE | REX_PASTLINEFEEDS)) != 0)
-        return Refuse<REE_RETCODE>(REE_BADPARAM);
+    const tagREE_RETCODE refused = pattern ? CheckTextArguments(text, length, start, flags) : REE_NULLARG;
+    if (refused != REE_OK)
+        return Refuse<REE_RETCODE>(refused);
     return RunMatch(pattern, MatchRequestOf(AsChar16(text), length, start, flags), "Function REX_Match entered");
 }
 
@@ -126,16 +155,7 @@ RE_API int RE_CALL REX_GroupCount(const RE_PATTERN *pattern) {
 }
 
 RE_API REE_RETCODE RE_CALL REX_GetSpans(RE_PATTERN *pattern, REX_SPAN *spans, int count) {
-    if (!pattern || (!spans && count > 0))
-        return Refuse<REE_RETCODE>(REE_NULLARG);
-    if (count < 0)
-        return Refuse<REE_RETCODE>(REE_BADPARAM);
-    return RunFramed("Function REX_GetSpans entered", [&] {
-        tagREE_RETCODE result = AsPattern(pattern)->Spans(spans, count);
-        if (result != REE_OK)
-            LastError() = result;
-        return result;
-    });
+    return RunSpans(pattern ? &AsPattern(pattern)->m_own : nullptr, spans, count, "Function REX_GetSpans entered");
 }
 
 RE_API size_t RE_CALL REX_GetErrorOffset(void) {

@@ -7,11 +7,33 @@
 #include "util/memory.h"
 
 CBreadthFirstCache::~CBreadthFirstCache() {
+    ReleaseSpares();
+}
+
+void CBreadthFirstCache::ReleaseSpares() {
     while (CState *state = m_spareStates) {
         m_spareStates = state->m_nextState;
         MemFree(state->m_parens);
         MemFree(state);
     }
+}
+
+void CBreadthFirstCache::Prepare(uint32_t nodes, int32_t groups) {
+    // Spare states carry the pairs of the groups they were made for.
+    if (groups != m_groups) {
+        ReleaseSpares();
+        m_groups = groups;
+    }
+    if (m_block && nodes <= m_nodes)
+        return;
+    const size_t marks = size_t(nodes) + 1;
+    const size_t slots = 2 * size_t(nodes) + 1;
+    const size_t markWords = 2 * marks;
+    const size_t slotWords = (slots * sizeof(CState *) + sizeof(uint64_t) - 1) / sizeof(uint64_t);
+    m_block.Reset();
+    m_block.Reset(static_cast<uint64_t *>(MemAlloc((markWords + slotWords) * sizeof(uint64_t))));
+    std::memset(m_block.Get(), 0, markWords * sizeof(uint64_t));
+    m_nodes = nodes;
 }
 
 CMatcher::CMatcher(const CAutomaton &automaton, const CProgram &program, const SearchInput &input,
@@ -27,14 +49,9 @@ CMatcher::CMatcher(const CAutomaton &automaton, const CProgram &program, const S
     // stack's slots. A position starts with at most one state per node (and
     // one without), each node advances once per position and a fork nets one
     // more state: 2 * nodes + 1 slots bound the stack.
-    size_t marks = size_t(nodes) + 1;
-    size_t slots = 2 * size_t(nodes) + 1;
-    if (!cache.m_block) {
-        size_t markWords = 2 * marks;
-        size_t slotWords = (slots * sizeof(CState *) + sizeof(uint64_t) - 1) / sizeof(uint64_t);
-        cache.m_block.Reset(static_cast<uint64_t *>(MemAlloc((markWords + slotWords) * sizeof(uint64_t))));
-        std::memset(cache.m_block.Get(), 0, markWords * sizeof(uint64_t));
-    }
+    cache.Prepare(nodes, m_ct_parens);
+    const size_t marks = size_t(cache.m_nodes) + 1;
+    const size_t slots = 2 * size_t(nodes) + 1;
     m_visit = ++cache.m_visits;
     m_arrivalMarks = cache.m_block.Get();
     m_positionMarks = m_arrivalMarks + marks;

@@ -16,10 +16,11 @@
 #include "program/program.h"
 #include "util/memory.h"
 
-// What the breadth-first runs of one handle keep between runs: the block of
-// the two mark arrays and the stack's slots (sized for the automaton at the
-// first run), the visits counted so far, and the spare state blocks. A run
-// in the steady state asks the host for no block of its own.
+// What the breadth-first runs keep between runs: the block of the two mark
+// arrays and the stack's slots (sized for the largest automaton run so far),
+// the visits counted so far, and the spare state blocks (with the pairs of
+// the groups of the latest automaton). A run in the steady state asks the
+// host for no block of its own.
 class CBreadthFirstCache {
 public:
     CBreadthFirstCache() = default;
@@ -29,7 +30,13 @@ public:
 
 private:
     friend class CMatcher;
+    // Makes room for an automaton of that many nodes and groups.
+    void Prepare(uint32_t nodes, int32_t groups);
+    void ReleaseSpares();
+
     MemBlock<uint64_t> m_block;
+    uint32_t m_nodes = 0;  // the block's mark arrays hold nodes + 1 marks each
+    int32_t m_groups = -1;
     uint64_t m_visits = 0;
     CState *m_spareStates = nullptr;  // chained through m_nextState
 };

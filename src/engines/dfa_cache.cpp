@@ -15,14 +15,15 @@ uint32_t HashItems(const uint32_t *items, size_t count) {
 }  // namespace
 
 void CDfaCache::Prepare(const CDfaProgram &program) {
-    if (m_program == &program)
+    if (m_serial == program.Serial())
         return;
     // The program is recorded last: a failed allocation leaves the cache
     // to be prepared again.
-    m_program = nullptr;
+    m_serial = 0;
     m_stride = (program.Classes() + 3) & ~3u;
     m_rowBytes = 4 * m_stride;
     m_idleKnown = false;
+    m_skips = m_skipped = m_searchesWithoutSkips = 0;
     Clear();
     const size_t marks = size_t(program.Instructions()) + program.Positions();
     m_mark.Clear();
@@ -30,6 +31,7 @@ void CDfaCache::Prepare(const CDfaProgram &program) {
     std::fill(mark, mark + marks, 0u);
     m_stamp = 0;
     m_program = &program;
+    m_serial = program.Serial();
 }
 
 void CDfaCache::Clear() {

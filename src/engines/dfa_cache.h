@@ -54,8 +54,6 @@ public:
 
     // Makes the cache serve program's DFA; states of another program go.
     void Prepare(const CDfaProgram &program);
-    // Forgets the program served, whose states go at the next Prepare.
-    void Forget() { m_program = nullptr; }
 
     // How often the states were cleared to make room (tests).
     uint64_t Clears() const { return m_clears; }
@@ -152,6 +150,7 @@ private:
     size_t Bytes() const;
 
     const CDfaProgram *m_program = nullptr;
+    uint64_t m_serial = 0;  // of the program served; 0: none
     uint32_t m_stride = 0;    // entries of a row: classes, rounded up to a multiple of 4
     uint32_t m_rowBytes = 0;  // 4 * m_stride, so that a row's offset has two tag bits free
     GrowArray<StateInfo> m_states;

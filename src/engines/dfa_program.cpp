@@ -3,6 +3,7 @@
 #include "engines/dfa_program.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "util/case_fold.h"
 
@@ -16,6 +17,8 @@ bool CDfaProgram::Build(const CProgram &program, const CFoldedProgram *folded) {
     m_classTable.Clear();
     m_positionCount = m_classCount = 0;
     m_stepPosition = m_stepAllPosition = m_lineFeedClass = m_nulClass = kNone;
+    static std::atomic<uint64_t> serials{0};
+    m_serial = serials.fetch_add(1, std::memory_order_relaxed) + 1;
     m_program = &program;
     m_folded = folded;
     m_instCount = program.Size();

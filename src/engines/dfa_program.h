@@ -29,6 +29,9 @@ public:
     // classes would be too many. May raise REE_NOMEMORY.
     bool Build(const CProgram &program, const CFoldedProgram *folded);
 
+    // Tells apart every program built in the process, so that a cache can
+    // tell which one its states belong to.
+    uint64_t Serial() const { return m_serial; }
     uint32_t Instructions() const { return m_instCount; }
     Kind KindOf(uint32_t inst) const { return Kind(m_kind[inst]); }
     uint32_t Next(uint32_t inst) const { return m_next[inst]; }
@@ -78,6 +81,7 @@ private:
 
     const CProgram *m_program = nullptr;
     const CFoldedProgram *m_folded = nullptr;  // null: exact comparisons
+    uint64_t m_serial = 0;
     uint32_t m_instCount = 0;
     uint32_t m_start = 0;
     uint32_t m_entry = 0;

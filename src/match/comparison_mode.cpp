@@ -9,8 +9,6 @@ void CComparisonMode::Build(const CProgram &program, const CPrefixLiterals *pref
     m_generation = 0;
     m_ignoreCase = ignoreCase;
     m_hasDfa = false;
-    m_forward.Forget();
-    m_reverse.Forget();
     if (ignoreCase)
         m_folded.Build(program);
     m_finderRanges.Clear();

@@ -1,14 +1,14 @@
-// What the runs of one comparison mode use, in one record: exact comparison,
-// or Ignore Case through the session's remembered fold. A run picks its
-// record once (CRunCache::For) and hands it down. Tested through every
-// engine under both modes (tests/match, tests/differential).
+// What the runs of one comparison mode read, in one record: exact
+// comparison, or Ignore Case through the session's remembered fold. A run
+// picks its record once (CMatchProgram::For) and hands it down. Immutable
+// once built. Tested through every engine under both modes (tests/match,
+// tests/differential).
 #ifndef REGEXP_MATCH_COMPARISON_MODE_H
 #define REGEXP_MATCH_COMPARISON_MODE_H
 
 #include <cstddef>
 #include <cstdint>
 
-#include "engines/dfa_cache.h"
 #include "engines/dfa_program.h"
 #include "program/char_set.h"
 #include "program/folded_program.h"
@@ -18,11 +18,10 @@
 #include "util/grow_array.h"
 #include "util/memory.h"
 
-// Every part is made by Build, at one moment: the exact record when the run
-// cache is made, the Ignore Case record at the first run under Ignore Case
-// and again at the first run of each new fold generation (a new RE_Init may
-// bring another foldcase). Only the DFAs' states grow afterwards, in their
-// caches, as runs meet them.
+// Every part is made by Build, at one moment: the exact record with the
+// match program, an Ignore Case record at the first run under Ignore Case of
+// each fold generation (a new RE_Init may bring another foldcase). The DFAs'
+// states grow afterwards in the match caches, as runs meet them.
 class CComparisonMode {
 public:
     CComparisonMode() = default;
@@ -40,11 +39,8 @@ public:
     // The folded sets and literals under Ignore Case; null for exact runs.
     const CFoldedProgram *Folded() const { return m_ignoreCase ? &m_folded : nullptr; }
     const CStartFinder &Finder() const { return m_finder; }
-    // What the DFAs read, or null where the classes would be too many; and
-    // the states of the forward and the reverse DFA.
+    // What the DFAs read, or null where the classes would be too many.
     const CDfaProgram *Dfa() const { return m_hasDfa ? &m_dfa : nullptr; }
-    CDfaCache &ForwardStates() { return m_forward; }
-    CDfaCache &ReverseStates() { return m_reverse; }
     // False when [text, text + length) lacks every character that the
     // program's required character takes in this mode, so that no run can
     // match.
@@ -53,6 +49,11 @@ public:
     // character, or under Ignore Case the two characters that fold like it.
     uint32_t RequiredCount() const { return m_requiredCount; }
     char16_t Required(uint32_t i) const { return m_required[i]; }
+
+    // The record that this one replaced, of an earlier fold (its owner
+    // keeps the chain).
+    CComparisonMode *Replaced() const { return m_replaced; }
+    void SetReplaced(CComparisonMode *record) { m_replaced = record; }
 
 private:
     bool m_ignoreCase = false;
@@ -66,8 +67,7 @@ private:
     uint32_t m_requiredCount = 0;
     CDfaProgram m_dfa;
     bool m_hasDfa = false;
-    CDfaCache m_forward;
-    CDfaCache m_reverse;
+    CComparisonMode *m_replaced = nullptr;
 };
 
 #endif

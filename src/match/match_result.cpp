@@ -4,6 +4,14 @@
 #include "engines/search_input.h"
 #include "util/wstr.h"
 
+tagREE_RETCODE CMatchResult::WriteSpans(REX_SPAN *spans, int count) const {
+    if (!m_matched)
+        return REE_NOMATCH;
+    for (int i = 0; i < count; ++i)
+        spans[i] = i <= m_ct_parens ? m_spans[i] : REX_SPAN{REX_UNSET, REX_UNSET};
+    return REE_OK;
+}
+
 void CMatchResult::Release() {
     m_matched = 0;
     m_spans = nullptr;

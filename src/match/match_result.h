@@ -28,10 +28,15 @@ public:
     void Store(const char16_t *text, size_t length, const uint32_t *slots, int32_t groups, bool keepsText);
     // Drops the results: m_matched 0, the fresh blocks released.
     void Release();
+    // Makes room in the kept buffers for the spans of pairs pairs.
+    void MakeRoom(size_t pairs) { m_keptSpans.MakeRoom(pairs); }
 
     // The spans: the whole match, then each group (REX_UNSET both ends for
     // a group that took no part), as offsets into the matched text.
     const REX_SPAN &Span(int32_t i) const { return m_spans[i]; }
+    // Writes the first count spans, unset past the groups (REX_GetSpans):
+    // REE_OK, or REE_NOMATCH without a successful run.
+    tagREE_RETCODE WriteSpans(REX_SPAN *spans, int count) const;
     // The matched text's characters from offset on, inside the kept copy.
     const char16_t *TextAt(size_t offset) const { return m_text + (offset - m_textBase); }
 

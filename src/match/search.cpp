@@ -10,74 +10,88 @@
 
 namespace {
 
+// One run: what it reads, the cache it works in, and its comparison mode.
+struct Run {
+    const CAutomaton &automaton;
+    const CMatchProgram &program;
+    CMatchCache &cache;
+    const CComparisonMode &mode;
+    const bool ignoreCase;
+    Engine &answeredBy;
+};
+
 // The backtracker's answer over input, or GAVE_UP where the breadth-first
 // matcher must answer: past the budget, or when the request forces it.
-CBacktracker::Result Backtrack(CRunCache &cache, const SearchInput &input, Engine forced, Engine &answeredBy) {
+CBacktracker::Result Backtrack(const Run &run, const SearchInput &input, Engine forced) {
     if (forced == Engine::BREADTH_FIRST)
         return CBacktracker::GAVE_UP;
+    const CProgram &program = run.program.Program();
     const bool sparse =
-        forced == Engine::SPARSE || (forced != Engine::BITSET && !CBacktracker::FitsBitset(cache.Program(), input));
-    answeredBy = sparse ? Engine::SPARSE : Engine::BITSET;
-    CBacktracker backtracker(cache.Program(), input, sparse, cache.backtrack);
-    return backtracker.Search(cache.slots.Data());
+        forced == Engine::SPARSE || (forced != Engine::BITSET && !CBacktracker::FitsBitset(program, input));
+    run.answeredBy = sparse ? Engine::SPARSE : Engine::BITSET;
+    CBacktracker backtracker(program, input, sparse, run.cache.backtrack);
+    return backtracker.Search(run.cache.slots.Data());
 }
 
 // The backtracker's match over input, else the breadth-first matcher's;
 // true when one was found, its positions in the cache's slots.
-bool RunEngines(const CAutomaton &automaton, CRunCache &cache, const SearchInput &input, Engine forced,
-                Engine &answeredBy) {
-    const CBacktracker::Result backtracked = Backtrack(cache, input, forced, answeredBy);
+bool RunEngines(const Run &run, const SearchInput &input, Engine forced) {
+    const CBacktracker::Result backtracked = Backtrack(run, input, forced);
     if (backtracked != CBacktracker::GAVE_UP)
         return backtracked == CBacktracker::MATCH;
-    answeredBy = Engine::BREADTH_FIRST;
-    return RunBreadthFirst(automaton, cache.Program(), input, cache.breadthFirst, cache.slots.Data());
+    run.answeredBy = Engine::BREADTH_FIRST;
+    return RunBreadthFirst(run.automaton, run.program.Program(), input, run.cache.breadthFirst,
+                           run.cache.slots.Data());
 }
 
-// The DFAs' answer: the whole match's span in the cache's slots, and its
-// groups from the engines on that window; false for no match. With GAVE_UP
-// the engines must search from *resume on.
-DfaAnswer RunDfas(const CAutomaton &automaton, CRunCache &cache, CComparisonMode &mode, const SearchInput &input,
-                  size_t *resume, Engine &answeredBy) {
-    const CDfaProgram &dfa = *mode.Dfa();
-    const DfaSearch search = {input.text, input.length, input.from, input.pastLineFeeds, input.finder};
-    size_t end, start = input.from;
-    DfaAnswer answer = FindMatchEnd(dfa, mode.ForwardStates(), search, &end, resume);
-    if (answer != DfaAnswer::MATCH)
-        return answer;
-    // An anchored pattern's match begins where the search does, one whose
-    // matches all have one length that much before its end.
-    if (cache.FixedLength() != kUnboundedMatch) {
-        start = end - size_t(cache.FixedLength());
-    } else if (end > input.from && automaton.m_pSearchFork) {
-        answer = FindMatchStart(dfa, mode.ReverseStates(), input.text, input.length, *resume, end, &start);
-        if (answer == DfaAnswer::GAVE_UP)
-            return answer;
-        RE_CHECK(answer == DfaAnswer::MATCH);
-    }
-    uint32_t *slots = cache.slots.Data();
-    answeredBy = Engine::DFA;
-    if (automaton.m_ct_parens == 0) {
-        slots[0] = static_cast<uint32_t>(start);
-        slots[1] = static_cast<uint32_t>(end);
-        return DfaAnswer::MATCH;
-    }
-    // The groups, from the attempt at the match's start over its window.
+// The slots of the match [start, end): its groups, where the pattern has
+// any, from the attempt at start over the match's window alone.
+void StoreMatch(const Run &run, const SearchInput &input, size_t start, size_t end) {
+    uint32_t *slots = run.cache.slots.Data();
+    slots[0] = static_cast<uint32_t>(start);
+    slots[1] = static_cast<uint32_t>(end);
+    if (run.automaton.m_ct_parens == 0)
+        return;
     SearchInput window = input;
     window.from = start;
     window.length = end;
     window.anchored = true;
     window.atTextEnd = end == input.length;
-    RE_CHECK(RunEngines(automaton, cache, window, Engine::AUTOMATIC, answeredBy));
+    RE_CHECK(RunEngines(run, window, Engine::AUTOMATIC));
     RE_CHECK(slots[1] == end);
+}
+
+// The DFAs' answer: where the match ends, then where it begins, and its
+// groups from the engines on that window. With GAVE_UP the engines must
+// search from *resume on.
+DfaAnswer RunDfas(const Run &run, const SearchInput &input, size_t *resume) {
+    const CDfaProgram &dfa = *run.mode.Dfa();
+    const DfaSearch search = {input.text, input.length, input.from, input.pastLineFeeds, input.finder};
+    size_t end, start = input.from;
+    DfaAnswer answer = FindMatchEnd(dfa, run.cache.forward[run.ignoreCase], search, &end, resume);
+    if (answer != DfaAnswer::MATCH)
+        return answer;
+    // An anchored pattern's match begins where the search does, one whose
+    // matches all have one length that much before its end.
+    if (run.program.FixedLength() != kUnboundedMatch) {
+        start = end - size_t(run.program.FixedLength());
+    } else if (end > input.from && run.automaton.m_pSearchFork) {
+        answer = FindMatchStart(dfa, run.cache.reverse[run.ignoreCase], input.text, input.length, *resume, end,
+                                &start);
+        if (answer == DfaAnswer::GAVE_UP)
+            return answer;
+        RE_CHECK(answer == DfaAnswer::MATCH);
+    }
+    run.answeredBy = Engine::DFA;
+    StoreMatch(run, input, start, end);
     return DfaAnswer::MATCH;
 }
 
 // The match of a pattern that is an alternation of literals, found by the
-// literal searcher alone (its groups by the engines on its window): the
-// leftmost literal that occurs, the first in priority there.
-bool FindLiteral(const CAutomaton &automaton, CRunCache &cache, const CLiteralSearcher &searcher,
-                 const SearchInput &input, Engine &answeredBy) {
-    answeredBy = Engine::LITERALS;
+// literal searcher alone: the leftmost literal that occurs, the first in
+// priority there.
+bool FindLiteral(const Run &run, const CLiteralSearcher &searcher, const SearchInput &input) {
+    run.answeredBy = Engine::LITERALS;
     uint32_t which;
     const size_t at = searcher.Find(input.text, input.from, input.length, &which);
     if (at == CLiteralSearcher::kNotFound)
@@ -85,52 +99,44 @@ bool FindLiteral(const CAutomaton &automaton, CRunCache &cache, const CLiteralSe
     // A search that ends at its first line feed may begin there, not after.
     if (!input.pastLineFeeds && WStrFind(input.text + input.from, input.text + at, u'\n') != input.text + at)
         return false;
-    const size_t end = at + cache.Prefixes()->Length(which);
-    uint32_t *slots = cache.slots.Data();
-    slots[0] = static_cast<uint32_t>(at);
-    slots[1] = static_cast<uint32_t>(end);
-    if (automaton.m_ct_parens == 0)
-        return true;
-    SearchInput window = input;
-    window.from = at;
-    window.length = end;
-    window.anchored = true;
-    window.atTextEnd = end == input.length;
-    RE_CHECK(RunEngines(automaton, cache, window, Engine::AUTOMATIC, answeredBy));
-    RE_CHECK(slots[1] == end);
+    StoreMatch(run, input, at, at + run.program.Prefixes()->Length(which));
     return true;
 }
 
 }  // namespace
 
-bool Search(const CAutomaton &automaton, CRunCache &cache, const MatchRequest &request, CMatchResult &result) {
+bool Search(const CAutomaton &automaton, const CMatchProgram &program, CMatchCache &cache,
+            const MatchRequest &request, CMatchResult &result) {
     if (request.length > kMaxTextLength)
         RaiseInternal(REE_NOMEMORY, kNoMemoryMessage);
-    CComparisonMode &mode = cache.For(request.ignoreCase);
+    const CComparisonMode &mode = program.For(request.ignoreCase);
+    const Run run = {automaton, program, cache, mode, request.ignoreCase, result.m_answeredBy};
+    cache.slots.Clear();
+    cache.slots.Extend(2 * (size_t(automaton.m_ct_parens) + 1));
     SearchInput input = {request.text, request.length, request.from, &mode.Finder(), mode.Folded(),
                          request.pastLineFeeds};
     const Engine forced = request.engine;
+    const CPrefixLiterals *prefixes = program.Prefixes();
     bool matched;
     // A forced engine other than the DFA answers every text alone, without
     // the screen.
     if (forced != Engine::AUTOMATIC && forced != Engine::DFA) {
-        matched = RunEngines(automaton, cache, input, forced, result.m_answeredBy);
+        matched = RunEngines(run, input, forced);
     } else if (forced == Engine::AUTOMATIC && !mode.Finder().Filters() &&
                !mode.MayHoldMatch(request.text + request.from, request.length - request.from)) {
         // Where the finder filters, the DFA skips to its candidates anyway.
         result.m_answeredBy = Engine::SCREEN;
         matched = false;
-    } else if (forced == Engine::AUTOMATIC && cache.Prefixes() && cache.Prefixes()->Exact() &&
-               mode.Finder().Searcher()) {
-        matched = FindLiteral(automaton, cache, *mode.Finder().Searcher(), input, result.m_answeredBy);
+    } else if (forced == Engine::AUTOMATIC && prefixes && prefixes->Exact() && mode.Finder().Searcher()) {
+        matched = FindLiteral(run, *mode.Finder().Searcher(), input);
     } else {
         size_t resume = request.from;
         DfaAnswer answer = DfaAnswer::GAVE_UP;
         if (mode.Dfa())
-            answer = RunDfas(automaton, cache, mode, input, &resume, result.m_answeredBy);
+            answer = RunDfas(run, input, &resume);
         if (answer == DfaAnswer::GAVE_UP) {
             input.from = resume;
-            matched = RunEngines(automaton, cache, input, Engine::AUTOMATIC, result.m_answeredBy);
+            matched = RunEngines(run, input, Engine::AUTOMATIC);
         } else {
             matched = answer == DfaAnswer::MATCH;
             if (!matched)

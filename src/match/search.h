@@ -8,16 +8,19 @@
 #define REGEXP_MATCH_SEARCH_H
 
 #include "automaton/automaton.h"
+#include "match/match_cache.h"
+#include "match/match_program.h"
 #include "match/match_request.h"
 #include "match/match_result.h"
-#include "match/run_cache.h"
 
 // The longest text a run takes: its offsets fit 32 bits, and RE_Match's
 // copy of it fits a guarded block.
 constexpr size_t kMaxTextLength = (size_t(UINT32_MAX) - 8) / sizeof(char16_t) / 2 - 1;
 
-// Runs request; true when a match was found and stored in result. Names
-// the engine that answered in result. May raise REE_NOMEMORY.
-bool Search(const CAutomaton &automaton, CRunCache &cache, const MatchRequest &request, CMatchResult &result);
+// Runs request over program with cache; true when a match was found and
+// stored in result. Names the engine that answered in result. Only cache
+// and result change. May raise REE_NOMEMORY.
+bool Search(const CAutomaton &automaton, const CMatchProgram &program, CMatchCache &cache,
+            const MatchRequest &request, CMatchResult &result);
 
 #endif

@@ -213,7 +213,7 @@ TEST_F(Iteration, APatternWithMoreStatesThanTheBudgetHoldsStillAnswersRight) {
     ASSERT_GT(want.size(), 10u);
     const Matches got = IterateLibrary(pattern.get(), text, false, Engine::AUTOMATIC);
     EXPECT_EQ(DescribeAll(got, text), DescribeAll(want, text));
-    EXPECT_GT(host::RunCacheOf(pattern.get()).For(false).ForwardStates().Clears(), 0u);
+    EXPECT_GT(host::CacheOf(pattern.get()).forward[0].Clears(), 0u);
 }
 
 // An alternation of 100,000 words against 10,000 characters: every match

@@ -19,14 +19,14 @@ using host::W;
 
 class EngineChoice : public host::HostTest {
 protected:
-    const CRunCache &Cache(RE_PATTERN *pattern) {
-        return host::RunCacheOf(pattern);
+    const CMatchProgram &Program(RE_PATTERN *pattern) {
+        return host::ProgramOf(pattern);
     }
     // The longest text whose bitset fits the budget.
     size_t LongestBitsetText(RE_PATTERN *pattern) {
         EXPECT_EQ(RE_Match(pattern, W(u"c").c_str()), REE_MATCH);
-        EXPECT_EQ(host::RunCacheOf(pattern).For(false).Dfa(), nullptr);
-        const uint32_t marks = Cache(pattern).Program().MarkCount();
+        EXPECT_EQ(Program(pattern).For(false).Dfa(), nullptr);
+        const uint32_t marks = Program(pattern).Program().MarkCount();
         EXPECT_GT(marks, 0u);
         return size_t(CBacktracker::kBitsetBudget / marks) - 1;
     }

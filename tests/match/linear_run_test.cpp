@@ -65,8 +65,8 @@ TEST_P(LinearRun, WorkStaysWithinNodesTimesTextLength) {
             SCOPED_TRACE(host::EngineName(engine));
             EXPECT_EQ(host::MatchWith(engine, pattern.get(), W(text).c_str()), c.expected);
             ASSERT_EQ(host::AnsweredBy(pattern.get()), engine);
-            const CRunCache &cache = host::RunCacheOf(pattern.get());
-            EXPECT_LE(cache.backtrack.Steps(), 2 * uint64_t(cache.Program().Size()) * (text.size() + 1));
+            EXPECT_LE(host::CacheOf(pattern.get()).backtrack.Steps(),
+                      2 * uint64_t(host::ProgramOf(pattern.get()).Program().Size()) * (text.size() + 1));
         }
     }
     RE_SetOptions(0);

@@ -95,7 +95,7 @@ TEST_F(Shortcuts, ARequiredCharacterIsOnEveryWayToAcceptance) {
         host::PatternPtr pattern(RE_NewPattern(W(c.pattern).c_str()));
         ASSERT_TRUE(pattern);
         EXPECT_EQ(RE_Match(pattern.get(), W(c.match).c_str()), REE_MATCH) << host::Utf8(W(c.pattern));
-        const CComparisonMode &exact = host::RunCacheOf(pattern.get()).For(false);
+        const CComparisonMode &exact = host::ProgramOf(pattern.get()).For(false);
         EXPECT_EQ(exact.RequiredCount() ? int32_t(exact.Required(0)) : kNoRequiredChar, c.required)
             << host::Utf8(W(c.pattern));
     }

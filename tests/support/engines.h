@@ -46,7 +46,7 @@ inline REE_RETCODE MatchWith(Engine engine, RE_PATTERN *pattern, std::u16string_
 
 // The engine that answered the handle's latest run.
 inline Engine AnsweredBy(RE_PATTERN *pattern) {
-    return PatternOf(pattern).m_result.m_answeredBy;
+    return ResultOf(pattern).m_answeredBy;
 }
 
 }  // namespace host

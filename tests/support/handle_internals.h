@@ -1,6 +1,6 @@
 // White-box access to what a pattern handle holds (internal build only):
-// the compiled automaton, the latest results, and the run cache that its
-// first run made.
+// the compiled automaton, the results of its own latest run and the cache
+// its runs work in, and the match program that its first run made.
 #ifndef REGEXP_TESTS_SUPPORT_HANDLE_INTERNALS_H
 #define REGEXP_TESTS_SUPPORT_HANDLE_INTERNALS_H
 
@@ -18,12 +18,16 @@ inline CAutomaton &AutomatonOf(RE_PATTERN *handle) {
 }
 
 inline CMatchResult &ResultOf(RE_PATTERN *handle) {
-    return PatternOf(handle).m_result;
+    return PatternOf(handle).m_own.result;
+}
+
+inline CMatchCache &CacheOf(RE_PATTERN *handle) {
+    return PatternOf(handle).m_own.cache;
 }
 
 // Valid after the handle's first match.
-inline CRunCache &RunCacheOf(RE_PATTERN *handle) {
-    return *PatternOf(handle).m_runCache;
+inline const CMatchProgram &ProgramOf(RE_PATTERN *handle) {
+    return *PatternOf(handle).ProgramIfMade();
 }
 
 }  // namespace host
