@@ -1,12 +1,14 @@
-// A host whose threads use the library at once, each on handles of its own:
-// compiling (some patterns fail), matching with RE_Match and REX_Match
-// (Ignore Case as a call's flag too, so the fold table fills while threads
-// read it), reading spans and expanding templates. Every answer, the last
-// error (with REX_ErrorMessage's text) and the error offset after each call,
-// and the message logged for a failed compile must equal those of a
-// single-threaded run, and every block
-// must come back. Exits 1 on any difference. Runs natively (also under
-// ThreadSanitizer) and, in a Windows build, against the DLL under Wine.
+// A host whose threads use the library at once, first each on handles of
+// its own: compiling (some patterns fail), matching with RE_Match and
+// REX_Match (Ignore Case as a call's flag too, so the fold table fills while
+// threads read it), reading spans and expanding templates; then all on the
+// same handles, never run before, each with match data of its own
+// (REX_MatchInto), so that they build the handles' match programs at once.
+// Every answer, the last error (with REX_ErrorMessage's text) and the error
+// offset after each call, and the message logged for a failed compile must
+// equal those of a single-threaded run, and every block must come back.
+// Exits 1 on any difference. Runs natively (also under ThreadSanitizer) and,
+// in a Windows build, against the DLL under Wine.
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -108,17 +110,58 @@ std::string WorkAll() {
     return out;
 }
 
+// What the shared handles give, matched into data of this thread's own.
+std::string WorkShared(const std::vector<RE_PATTERN *> &patterns) {
+    std::string out;
+    REX_MATCHDATA *data = REX_NewMatchData(patterns.front());
+    for (RE_PATTERN *pattern : patterns) {
+        for (const char *text : kTexts) {
+            RString wide = WFromBytes(text);
+            for (uint32_t flags : {0u, uint32_t(REX_IGNORECASE), uint32_t(REX_PASTLINEFEEDS)}) {
+                REE_RETCODE code = REX_MatchInto(pattern, wide.data(), wide.size(), 0, flags, data);
+                out += std::to_string(code) + "/" + std::to_string(RE_GetLastError());
+                if (code == REE_MATCH) {
+                    REX_SPAN spans[4];
+                    REX_GetMatchSpans(data, spans, 4);
+                    for (const REX_SPAN &span : spans)
+                        out += " " + std::to_string(static_cast<long long>(span.begin)) + "," +
+                               std::to_string(static_cast<long long>(span.end));
+                    RE_WCHAR *replaced = REX_ReplaceMatch(data, WFromBytes("<\\1|\\2>").c_str());
+                    out += " " + (replaced ? host::Utf8(replaced) : std::string("null"));
+                    RE_FreeReplacement(replaced);
+                }
+                out += "\n";
+            }
+        }
+    }
+    REX_DeleteMatchData(data);
+    return out;
+}
+
+// The patterns that compile, each once.
+std::vector<RE_PATTERN *> CompileAll() {
+    std::vector<RE_PATTERN *> patterns;
+    for (const char *source : kPatterns)
+        if (RE_PATTERN *pattern = RE_NewPattern(WFromBytes(source).c_str())) patterns.push_back(pattern);
+    return patterns;
+}
+
+void DeleteAll(const std::vector<RE_PATTERN *> &patterns) {
+    for (RE_PATTERN *pattern : patterns) RE_DeletePattern(pattern);
+}
+
 // ---- Threads ----
 
 struct Worker {
     const std::string *expected;
     int rounds;
     std::atomic<int> *differences;
+    const std::vector<RE_PATTERN *> *shared;  // null: handles of the worker's own
 };
 
 void RunWorker(Worker *worker) {
     for (int round = 0; round < worker->rounds; ++round)
-        if (WorkAll() != *worker->expected) ++*worker->differences;
+        if ((worker->shared ? WorkShared(*worker->shared) : WorkAll()) != *worker->expected) ++*worker->differences;
 }
 
 #if defined(_WIN32)
@@ -153,11 +196,27 @@ int main(int argc, char **argv) {
     // A new session empties the fold table, so the threads fill it at once.
     RE_Init(&kCallbacks);
     std::atomic<int> differences{0};
-    std::vector<Worker> workers(size_t(threadCount), Worker{&expected, rounds, &differences});
+    std::vector<Worker> workers(size_t(threadCount), Worker{&expected, rounds, &differences, nullptr});
     RunThreads(workers);
+    std::printf("%d threads x %d rounds on handles of their own: %d rounds differ from the single-threaded run\n",
+                threadCount, rounds, differences.load());
+    // Shared handles, in a new session: the threads make the handles' match
+    // programs and Ignore Case records at once.
+    RE_Init(&kCallbacks);
+    const std::vector<RE_PATTERN *> once = CompileAll();
+    const std::string expectedShared = WorkShared(once);
+    DeleteAll(once);
+    RE_Init(&kCallbacks);
+    const std::vector<RE_PATTERN *> shared = CompileAll();
+    std::atomic<int> sharedDifferences{0};
+    std::vector<Worker> sharing(size_t(threadCount), Worker{&expectedShared, rounds, &sharedDifferences, &shared});
+    RunThreads(sharing);
+    DeleteAll(shared);
     RE_Close();
-    std::printf("%d threads x %d rounds: %d rounds differ from the single-threaded run, %ld blocks live\n",
-                threadCount, rounds, differences.load(), liveBlocks.load());
+    std::printf("%d threads x %d rounds on shared handles: %d rounds differ from the single-threaded run, "
+                "%ld blocks live\n",
+                threadCount, rounds, sharedDifferences.load(), liveBlocks.load());
+    differences += sharedDifferences.load();
     if (std::strstr(expected.c_str(), "report superfluous parenthesis") == nullptr) {
         std::printf("the single-threaded run lacks a pattern error's report:\n%s", expected.c_str());
         return 1;
