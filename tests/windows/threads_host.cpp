@@ -6,7 +6,8 @@
 // (REX_MatchInto), so that they build the handles' match programs at once.
 // Every answer, the last error (with REX_ErrorMessage's text) and the error
 // offset after each call, and the message logged for a failed compile must
-// equal those of a single-threaded run, and every block must come back.
+// equal those of a single-threaded run, foldcase must be asked once a
+// character, and every block must come back.
 // Exits 1 on any difference. Runs natively (also under ThreadSanitizer) and,
 // in a Windows build, against the DLL under Wine.
 #include <atomic>
@@ -51,7 +52,9 @@ void RE_CALL Free(void *block) {
     std::free(block);
 }
 void RE_CALL Reserved() {}
+std::atomic<long> foldcaseCalls{0};
 uint32_t RE_CALL Foldcase(uint32_t c) {
+    ++foldcaseCalls;
     return (c >= 'A' && c <= 'Z') ? c + 32 : c;
 }
 
@@ -193,13 +196,17 @@ int main(int argc, char **argv) {
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 100;
     if (RE_Init(&kCallbacks) != REE_OK) return 1;
     const std::string expected = WorkAll();
-    // A new session empties the fold table, so the threads fill it at once.
+    // A new session empties the fold table, so the threads fill it at once;
+    // each character is still folded once.
     RE_Init(&kCallbacks);
+    foldcaseCalls = 0;
     std::atomic<int> differences{0};
     std::vector<Worker> workers(size_t(threadCount), Worker{&expected, rounds, &differences, nullptr});
     RunThreads(workers);
-    std::printf("%d threads x %d rounds on handles of their own: %d rounds differ from the single-threaded run\n",
-                threadCount, rounds, differences.load());
+    std::printf("%d threads x %d rounds on handles of their own: %d rounds differ from the single-threaded run, "
+                "%ld foldcase calls\n",
+                threadCount, rounds, differences.load(), foldcaseCalls.load());
+    if (foldcaseCalls.load() > 65536) ++differences;
     // Shared handles, in a new session: the threads make the handles' match
     // programs and Ignore Case records at once.
     RE_Init(&kCallbacks);
