@@ -146,7 +146,7 @@ void CTeddy::Build(const LiteralRef *literals, uint32_t count, bool ignoreCase, 
     m_literals.Copy(literals, count, ignoreCase);
     std::memset(m_lowNibbles, 0, sizeof m_lowNibbles);
     std::memset(m_highNibbles, 0, sizeof m_highNibbles);
-    m_width = std::min(kFingerprint, m_literals.MinLength());
+    m_width = std::min(count <= kBuckets ? kFingerprintOfOne : kFingerprint, m_literals.MinLength());
     GrowArray<char16_t> heads;
     for (uint32_t i = 0; i < count; ++i)
         for (uint32_t k = 0; k < m_width; ++k)

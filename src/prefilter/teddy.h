@@ -1,7 +1,7 @@
 // A small set of literals found by fingerprints of their first characters,
 // after the Teddy algorithm of Hyperscan: the literals are spread over 8
 // buckets, literals of like fingerprints together, and for each of the first
-// kFingerprint characters (at most the shortest literal's length) two masks
+// few characters (kFingerprint) two masks
 // of 16 bytes tell, for each low and each high nibble of a character's low
 // byte, the buckets with a literal whose character there may have it (under
 // Ignore Case every character that folds like it). A position whose
@@ -22,8 +22,14 @@
 class CTeddy final : public CLiteralFinder {
 public:
     static constexpr uint32_t kBuckets = 8;
-    // Most characters of a fingerprint.
-    static constexpr uint32_t kFingerprint = 3;
+    // Most characters of a fingerprint: three while each bucket holds one
+    // literal; four past that, for with more literals a bucket's nibbles let
+    // more text through and a fourth character's look-ups cost less than
+    // the false candidates they remove (in bench/prefilter_bench.cpp, 50
+    // words twice as fast and 5 words a fifth slower with four). Never more
+    // than the shortest literal has.
+    static constexpr uint32_t kFingerprint = 4;
+    static constexpr uint32_t kFingerprintOfOne = 3;
 
     // Builds the search on isa (SCALAR, SSSE3 or AVX2, one the processor
     // runs). May raise REE_NOMEMORY.
