@@ -5,10 +5,10 @@
 // the trie. The nodes are numbered breadth first, so the children of a node
 // are contiguous, sorted by key, and a failure link leads to a smaller
 // number. Built level by level, each node's literals sorted by their next
-// key, in time about linear in the total length. The first nodes, as many as
-// kDenseBudget holds, have a full row of transitions by key class (the keys
-// the literals use, each a class, and one class for every other key), so
-// that most steps are one look-up; the others step through their children
+// key (a stable radix sort), in time linear in the total length. The first
+// nodes, as many as kDenseBudget holds, have a full row of transitions by
+// key class (each key the literals use is a class, every other key one more),
+// so that most steps are one look-up; the others step through their children
 // and failure links. The search keeps the leftmost start found and goes on
 // only while a literal may still start before it, or at it with a higher
 // priority. Tested in tests/prefilter.
