@@ -7,8 +7,9 @@
 // they run only on rows whose literals do not occur (a search to the end,
 // past line feeds).
 // Two corpora: the fixtures' pseudo-English prose and the licence texts of
-// /usr/share/common-licenses. A last row builds the automaton of 100,000
-// words and searches 10,000 characters with it.
+// /usr/share/common-licenses. Then the time of Build for each row's
+// literals, and a last row that builds the automaton of 100,000 words and
+// searches 10,000 characters with it.
 // Run: build/bench/prefilter_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 #include <re2/re2.h>
@@ -199,6 +200,22 @@ void RegisterRow(const Row& row, const std::shared_ptr<Corpus>& corpus) {
     });
 }
 
+// What Build takes for each row's literals, with the kind it chooses.
+void RegisterBuilds() {
+    for (const Row& row : Rows()) {
+        const auto literals = std::make_shared<std::vector<std::u16string>>(row.literals);
+        const bool ignoreCase = row.ignoreCase;
+        benchmark::RegisterBenchmark(("build/" + row.name).c_str(), [=](benchmark::State& state) {
+            const std::vector<LiteralRef> refs = Refs(*literals);
+            for (auto _ : state) {
+                CLiteralSearcher searcher;
+                searcher.Build(refs.data(), uint32_t(refs.size()), ignoreCase);
+                benchmark::DoNotOptimize(searcher.Built());
+            }
+        })->Unit(benchmark::kMicrosecond);
+    }
+}
+
 // 100,000 distinct words against 10,000 characters: the automaton's build,
 // its search, and both.
 void RegisterLargeSet() {
@@ -241,6 +258,7 @@ int main(int argc, char** argv) {
     if (!licences.empty()) corpora.push_back(std::make_shared<Corpus>(Corpus{"licences", std::move(licences)}));
     for (const auto& corpus : corpora)
         for (const Row& row : Rows()) RegisterRow(row, corpus);
+    RegisterBuilds();
     RegisterLargeSet();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -167,14 +167,12 @@ void CAhoCorasick::ClassifyKeys() {
     // one more class for the others if there are any.
     MemBlock<uint16_t> classes(AllocArray<uint16_t>(65536));
     std::memset(classes.Get(), 0, 65536 * sizeof(uint16_t));
-    for (uint32_t v = 1; v < m_nodeCount; ++v)
-        classes[m_keys[v]] = 1;
     uint32_t used = 0;
-    for (uint32_t key = 0; key <= 0xFFFF; ++key)
-        classes[key] = classes[key] ? uint16_t(used++) : uint16_t(UINT16_MAX);
-    for (uint32_t key = 0; key <= 0xFFFF; ++key)
-        if (classes[key] == UINT16_MAX)
-            classes[key] = uint16_t(used);
+    for (uint32_t v = 1; v < m_nodeCount; ++v)
+        if (!classes[m_keys[v]])
+            classes[m_keys[v]] = 1, ++used;
+    for (uint32_t key = 0, next = 0; key <= 0xFFFF; ++key)
+        classes[key] = uint16_t(classes[key] ? next++ : used);
     const uint32_t classCount = used < 65536 ? used + 1 : used;
     uint32_t rowShift = 0;
     while ((1u << rowShift) < classCount)
@@ -196,26 +194,25 @@ void CAhoCorasick::FillRow(uint32_t node) {
     else
         std::memcpy(row, m_rows.Get() + nodes[node].fail * rowSize, rowSize * sizeof(uint32_t));
     for (uint32_t child = nodes[node].firstChild; child < nodes[node + 1].firstChild; ++child)
-        row[m_classes[m_keys[child]]] = child;
+        row[m_classes[m_keys[child]]] = child | (nodes[child].output ? kOutput : 0);
 }
 
 void CAhoCorasick::LinkFailures() {
     Node *nodes = m_nodes.Get();
     // Breadth first: a node's failure link is shallower, so linked (and
     // given its row) before it; the failure link of a parent's child is
-    // where the parent's failure link goes by the child's key.
-    FillRow(0);
-    for (uint32_t parent = 0; parent < m_nodeCount; ++parent)
+    // where the parent's failure link goes by the child's key. A node's row
+    // is filled once its children are linked, for it tells which of them
+    // ends a literal.
+    for (uint32_t parent = 0; parent < m_nodeCount; ++parent) {
         for (uint32_t child = nodes[parent].firstChild; child < nodes[parent + 1].firstChild; ++child) {
             const uint32_t fail = parent == 0 ? 0 : Next(nodes[parent].fail, m_keys[child]) & ~kOutput;
             nodes[child].fail = fail;
             nodes[child].output = nodes[child].literal != kNone ? child : nodes[fail].output;
-            if (child < m_rowCount)
-                FillRow(child);
         }
-    uint32_t *rows = m_rows.Get();
-    for (size_t i = 0; i < (size_t(m_rowCount) << m_rowShift); ++i)
-        rows[i] |= nodes[rows[i]].output ? kOutput : 0;
+        if (parent < m_rowCount)
+            FillRow(parent);
+    }
     // Children come after their parent.
     for (uint32_t v = m_nodeCount; v-- > 0;) {
         uint32_t first = nodes[v].literal;

@@ -63,7 +63,8 @@ private:
     void BuildTrie(const LiteralRef *literals, uint32_t count, size_t total);
     void ClassifyKeys();
     void LinkFailures();
-    // The row of a node whose failure link has its row already.
+    // The row of a node whose failure link has its row already and whose
+    // children are linked.
     void FillRow(uint32_t node);
 
     MemBlock<Node> m_nodes;        // m_nodeCount of them and a last one that closes the children of the others
