@@ -63,12 +63,13 @@ public:
     SearcherKind Kind() const { return m_kind; }
     Isa InstructionSet() const { return m_isa; }
 
-    // The leftmost p in [from, end) at which some literal occurs wholly inside
-    // [from, end), or kNotFound; *which (when not null) receives the first
-    // literal, in priority order, that occurs at p. Reads text only inside
-    // [from, end). Under Ignore Case it compares through caseFold, whose
-    // every block Build fills, so that Find allocates nothing in the session
-    // of its Build (in a later one the searcher is stale anyway).
+    // Of a built searcher: the leftmost p in [from, end) at which some
+    // literal occurs wholly inside [from, end), or kNotFound; *which (when
+    // not null) receives the first literal, in priority order, that occurs
+    // at p. Reads text only inside [from, end). Under Ignore Case it
+    // compares through caseFold, whose every block Build fills, so that Find
+    // allocates nothing in the session of its Build (in a later one the
+    // searcher is stale anyway: its tables hold the fold it was built with).
     size_t Find(const char16_t *text, size_t from, size_t end, uint32_t *which) const {
         return m_finder->Find(text, from, end, which);
     }

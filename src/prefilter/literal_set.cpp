@@ -1,6 +1,7 @@
 // The copied literals of a verifying searcher; see literal_set.h.
 #include "prefilter/literal_set.h"
 
+#include <cstring>
 #include <utility>
 
 #include "util/diagnostics.h"

@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "prefilter/literal_searcher.h"
 #include "util/case_fold.h"
@@ -33,8 +32,14 @@ public:
         if (length > end - p)
             return false;
         const char16_t *chars = Chars(i);
-        if (!m_ignoreCase)
-            return std::memcmp(chars, text + p, length * sizeof(char16_t)) == 0;
+        // Most candidates fail at the first or second character: a loop
+        // ends sooner than a call of memcmp.
+        if (!m_ignoreCase) {
+            for (uint32_t k = 0; k < length; ++k)
+                if (chars[k] != text[p + k])
+                    return false;
+            return true;
+        }
         const char16_t *folds = chars + TotalLength();
         for (uint32_t k = 0; k < length; ++k) {
             const char16_t c = text[p + k];

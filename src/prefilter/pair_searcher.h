@@ -2,10 +2,13 @@
 // CharRank among those that at most two text characters match (the two cases
 // of a letter under Ignore Case): a candidate holds one of the first pair at
 // the first offset and one of the second at the second offset; CLiteralSet
-// confirms it. The scan tests 8 (SSE2) or 16 (AVX2) positions a step, two
-// steps at once while nothing is found; its last step ends at the last
-// position where the literal fits, so it reads nothing outside the window.
-// Tested in tests/prefilter.
+// confirms it. The SSE2 scan tests 8 positions a step, two steps at once
+// while nothing is found, and its last step ends at the last position where
+// the literal fits (in a window too short for a step, the scalar scan
+// answers): nothing outside the window is read. The AVX2 scan tests 32
+// positions at once and leaves its last steps to the SSE2 one. Each scan is
+// written out for its instruction set (a function compiles for one set, so
+// no template serves two). Tested in tests/prefilter.
 #ifndef REGEXP_PREFILTER_PAIR_SEARCHER_H
 #define REGEXP_PREFILTER_PAIR_SEARCHER_H
 

@@ -16,8 +16,6 @@ struct TakenChars {
     uint32_t count;        // how many in all
     char16_t first[2];     // the first two in code order; a single one twice
     uint32_t lowBytes[8];  // bit b is set when one of them has the low byte b
-
-    bool HasLowByte(uint32_t b) const { return (lowBytes[b / 32] >> (b % 32)) & 1; }
 };
 
 class CTakenChars {

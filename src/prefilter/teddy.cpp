@@ -146,7 +146,7 @@ void CTeddy::Build(const LiteralRef *literals, uint32_t count, bool ignoreCase, 
     m_literals.Copy(literals, count, ignoreCase);
     std::memset(m_lowNibbles, 0, sizeof m_lowNibbles);
     std::memset(m_highNibbles, 0, sizeof m_highNibbles);
-    m_width = std::min(kFingerprint, m_literals.MinLength());
+    m_width = std::min(count <= kBuckets ? kFingerprintOfOne : kFingerprint, m_literals.MinLength());
     GrowArray<char16_t> heads;
     for (uint32_t i = 0; i < count; ++i)
         for (uint32_t k = 0; k < m_width; ++k)
@@ -182,8 +182,9 @@ void CTeddy::Build(const LiteralRef *literals, uint32_t count, bool ignoreCase, 
         for (uint32_t *at = first; at < last; ++at)
             for (uint32_t k = 0; k < m_width; ++k) {
                 const TakenChars chars = taken.Of(m_literals.Chars(*at)[k]);
-                for (uint32_t byte = 0; byte < 256; ++byte)
-                    if (chars.HasLowByte(byte)) {
+                for (uint32_t word = 0; word < 8; ++word)
+                    for (uint32_t bits = chars.lowBytes[word]; bits; bits &= bits - 1) {
+                        const uint32_t byte = word * 32 + uint32_t(__builtin_ctz(bits));
                         m_lowNibbles[k][byte & 15] |= uint8_t(1u << b);
                         m_highNibbles[k][byte >> 4] |= uint8_t(1u << b);
                     }

@@ -1,18 +1,20 @@
 // A small set of literals found by fingerprints of their first characters,
 // after the Teddy algorithm of Hyperscan: the literals are spread over 8
 // buckets, literals of like fingerprints together, and for each of the first
-// kFingerprint characters (at most the shortest literal's length) two masks
-// of 16 bytes tell, for each low and each high nibble of a character's low
-// byte, the buckets with a literal whose character there may have it (under
-// Ignore Case every character that folds like it). A position whose
-// characters pass both masks at every place is a candidate of those
-// buckets; the high bytes, the rest of each literal and the priority among
-// those that occur are left to CLiteralSet. The SSSE3 and AVX2 scans look up
-// the nibbles of 16 or 32 positions with byte shuffles; the scalar scan,
-// which also ends the others, looks them up one position at a time. The
-// last vector step ends at the last position where the shortest literal
-// fits, so nothing outside the window is read. Any number of literals works;
-// past a few dozen the candidates grow too many. Tested in tests/prefilter.
+// few characters (kFingerprint) two masks of 16 bytes tell, for each low and
+// each high nibble of a character's low byte, the buckets with a literal
+// whose character there may have it (under Ignore Case, any character that
+// folds like it). A position whose characters pass both masks at every place
+// is a candidate of those buckets; CLiteralSet then compares the literals of
+// each bucket in priority order, high bytes included. The SSSE3 and AVX2
+// scans look up the nibbles of 16 or 32 positions at once with byte
+// shuffles; the AVX2 scan leaves its last steps to the SSSE3 one, whose last
+// step ends at the last position where the shortest literal fits, or in a
+// window too short for a step to the scalar scan, which looks the nibbles up
+// one position at a time: nothing outside the window is read. Each scan is
+// written out for its instruction set (a function compiles for one set, so
+// no template serves two). Any number of literals works; past a few dozen
+// the candidates grow too many. Tested in tests/prefilter.
 #ifndef REGEXP_PREFILTER_TEDDY_H
 #define REGEXP_PREFILTER_TEDDY_H
 
@@ -22,8 +24,14 @@
 class CTeddy final : public CLiteralFinder {
 public:
     static constexpr uint32_t kBuckets = 8;
-    // Most characters of a fingerprint.
-    static constexpr uint32_t kFingerprint = 3;
+    // Most characters of a fingerprint: three while each bucket holds one
+    // literal; four past that, for with more literals a bucket's nibbles let
+    // more text through and a fourth character's look-ups cost less than
+    // the false candidates they remove (in bench/prefilter_bench.cpp, 50
+    // words twice as fast and 5 words a fifth slower with four). Never more
+    // than the shortest literal has.
+    static constexpr uint32_t kFingerprint = 4;
+    static constexpr uint32_t kFingerprintOfOne = 3;
 
     // Builds the search on isa (SCALAR, SSSE3 or AVX2, one the processor
     // runs). May raise REE_NOMEMORY.

@@ -149,24 +149,33 @@ TEST_F(Build, AFailedBuildLeavesTheSearcherAsItWas) {
         }
 }
 
-// 100,000 words of 3 to 10 letters (some repeated) and a text of 10,000
-// characters of words of the set and others, exact and under Ignore Case:
-// the automaton's answers are those of a look-up of every piece of the text.
+// 100,000 words (some repeated) and a text of 10,000 characters of words of
+// the set and others: the automaton's answers are those of a look-up of
+// every piece of the text. Words of lower-case letters; of letters of both
+// cases under Ignore Case; of any units (NUL and surrogates among them),
+// whose 65,536 key classes leave rows for a few nodes only, so that the
+// search steps through children and failure links.
 TEST_F(Build, TheAutomatonAnswersForALargeSet) {
+    enum Letters { LOWER, MIXED, ANY };
     std::mt19937 random(7);
-    auto word = [&random](bool mixedCase) {
-        std::u16string w(std::uniform_int_distribution<size_t>(3, 10)(random), u'a');
+    auto word = [&random](Letters letters) {
+        std::u16string w(std::uniform_int_distribution<size_t>(letters == ANY ? 1 : 3, 10)(random), u'a');
         for (char16_t &c : w)
-            c = char16_t((mixedCase && random() % 3 == 0 ? u'A' : u'a') + random() % 26);
+            c = letters == ANY ? char16_t(random() % 4 ? random() : random() % 8)
+                               : char16_t((letters == MIXED && random() % 3 == 0 ? u'A' : u'a') + random() % 26);
         return w;
     };
-    for (bool ignoreCase : {false, true}) {
+    for (Letters letters : {LOWER, MIXED, ANY}) {
+        const bool ignoreCase = letters == MIXED;
         Literals words;
         while (words.size() < 100000)
-            words.push_back(words.size() % 1000 == 999 ? words[random() % words.size()] : word(ignoreCase));
+            words.push_back(words.size() % 1000 == 999 ? words[random() % words.size()] : word(letters));
         std::u16string text;
-        while (text.size() < 10000)
-            text += (random() % 4 ? word(ignoreCase) : words[random() % words.size()]) + u" ";
+        while (text.size() < 10000) {
+            const std::u16string &known = words[random() % words.size()];
+            text += random() % 4 ? word(letters) : random() % 2 ? known : known.substr(0, known.size() / 2);
+            text += u' ';
+        }
         auto fold = [ignoreCase](std::u16string s) {
             for (char16_t &c : s)
                 c = ignoreCase ? HostFold(c) : c;
@@ -183,7 +192,7 @@ TEST_F(Build, TheAutomatonAnswersForALargeSet) {
         for (size_t from = 0; from <= text.size();) {
             Answer expected = {CLiteralSearcher::kNotFound, 0};
             for (size_t p = from; p < text.size() && expected.at == CLiteralSearcher::kNotFound; ++p)
-                for (size_t length = 3; length <= 10 && p + length <= text.size(); ++length) {
+                for (size_t length = 1; length <= 10 && p + length <= text.size(); ++length) {
                     auto it = first.find(fold(text.substr(p, length)));
                     if (it != first.end() && (expected.at != p || it->second < expected.which))
                         expected = {p, it->second};

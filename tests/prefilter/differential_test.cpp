@@ -212,15 +212,16 @@ TEST_F(Searchers, AgreeWithTheNaiveSearchUnderAnOddFold) {
 // One occurrence at each place of texts of every length up to past two
 // steps of the widest scan, searched in windows that begin at the text's
 // start, one after it, at the occurrence and one after it, and end at the
-// text's end, at the occurrence's end and one before. The
-// other characters share the low bytes of the literals' characters, so that
-// the fingerprints take them and only the high bytes tell.
+// text's end, at the occurrence's end and one before. The other characters
+// share the low bytes of the literals' characters, so that the fingerprints
+// take them and only the high bytes tell.
 TEST_F(Searchers, FindOccurrencesAtEveryBlockEdge) {
     const Literals sets[] = {{u"q"}, {u"needle"}, {u"ab", u"bcd", u"xy"}, {u"needles", u"needle", u"eedle"}};
     for (const Literals &literals : sets) {
         std::vector<Literals> forms = {literals};
-        // The same set padded past the automaton's threshold with literals
-        // that never occur.
+        // The same set among literals that never occur, past the size that
+        // Build gives the fingerprint search: several literals a bucket,
+        // fingerprints of more characters.
         Literals padded = literals;
         for (uint32_t i = 0; padded.size() <= CLiteralSearcher::kTeddyMost; ++i)
             padded.push_back(u"\x2100" + std::u16string(1, char16_t(0x2200 + i)));
