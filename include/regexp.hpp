@@ -13,10 +13,14 @@
  * one with the same allocator joins it (an Error says why one cannot), and
  * the library closes when the last session and the last Pattern compiled
  * through any of them are gone; replacement strings are copied and freed at
- * once. Each session's sinks see its own calls only. Calls on distinct
- * Patterns may run on several threads at once; a Pattern is used by one
- * thread at a time; set-up calls (set_options, the character setters) wait
- * for running calls. A call from inside a callback throws std::logic_error.
+ * once; a Pattern made without a Session opens (or joins) a session of
+ * the default settings. Each session's sinks see its own calls only. A
+ * Pattern's search, find, find_all and replace_all may run on several
+ * threads at once (each search works in match data of its own, from a
+ * small pool in the Pattern); match, replace and group share the Pattern's
+ * latest match and run on one thread at a time; set-up calls (set_options,
+ * the character setters) wait for running calls. A call from inside a
+ * callback throws std::logic_error.
  * Failures throw regexp::Error with the result code, the message the library
  * logged and, for a pattern error, its offset; an exception thrown by a sink
  * leaves the call it happened in. Texts go to REX_Match with their length, so
@@ -512,6 +516,80 @@ private:
 };
 
 /*
+ * The session of the default settings that Patterns made without a Session
+ * hold: opened (or joined) by the first such Pattern, closed with the last.
+ */
+inline std::shared_ptr<Client> default_client() {
+    static std::mutex guard;
+    static std::weak_ptr<Client> current;
+    std::lock_guard<std::mutex> lock(guard);
+    if (std::shared_ptr<Client> client = current.lock()) return client;
+    std::shared_ptr<Client> client = std::make_shared<Client>(Settings{});
+    current = client;
+    return client;
+}
+
+/*
+ * Match data for the searches of one Pattern, so that threads may search it
+ * at once: a thread takes the data of its own slot (it gives it back after
+ * the search), or new data when another thread holds it; a slot already
+ * filled at the give-back frees the data. Each slot sits on a cache line of
+ * its own, so that threads on distinct slots do not contend. Taken and given
+ * back inside a library call.
+ */
+class MatchDataPool {
+public:
+    static constexpr std::size_t kSlots = 16;
+
+    MatchDataPool() = default;
+    MatchDataPool(const MatchDataPool &) = delete;
+    MatchDataPool &operator=(const MatchDataPool &) = delete;
+
+    REX_MATCHDATA *take(const RE_PATTERN *pattern) {
+        if (REX_MATCHDATA *data = m_slots[slot()].data.exchange(nullptr, std::memory_order_acquire)) return data;
+        REX_MATCHDATA *data = REX_NewMatchData(pattern);
+        if (!data) throw Client::failure(RE_GetLastError());
+        return data;
+    }
+    void give_back(REX_MATCHDATA *data) noexcept {
+        REX_MATCHDATA *empty = nullptr;
+        if (!m_slots[slot()].data.compare_exchange_strong(empty, data, std::memory_order_release))
+            REX_DeleteMatchData(data);
+    }
+    /* Frees every slot's data; when no search runs. */
+    void clear() noexcept {
+        for (Slot &each : m_slots) REX_DeleteMatchData(each.data.exchange(nullptr));
+    }
+
+    /* The data of one search, given back when it goes. */
+    class Lease {
+    public:
+        Lease(MatchDataPool &pool, const RE_PATTERN *pattern) : m_pool(pool), m_data(pool.take(pattern)) {}
+        ~Lease() { m_pool.give_back(m_data); }
+        Lease(const Lease &) = delete;
+        Lease &operator=(const Lease &) = delete;
+        REX_MATCHDATA *get() const noexcept { return m_data; }
+
+    private:
+        MatchDataPool &m_pool;
+        REX_MATCHDATA *m_data;
+    };
+
+private:
+    struct alignas(64) Slot {
+        std::atomic<REX_MATCHDATA *> data{nullptr};
+    };
+    /* The calling thread's slot: threads take numbers in turn. */
+    static std::size_t slot() noexcept {
+        static std::atomic<std::size_t> next{0};
+        static thread_local const std::size_t mine = next.fetch_add(1, std::memory_order_relaxed) % kSlots;
+        return mine;
+    }
+
+    Slot m_slots[kSlots];
+};
+
+/*
  * The text of a search as the caller gave it (given) and as the library
  * reads it (wide), and the spans of the one turned into those of the other.
  * A UTF-16 text is both. A UTF-8 text is converted once, its part before
@@ -650,6 +728,32 @@ public:
         return s;
     }
 
+    /* The template expanded against this match, by the rules of RE_Replace:
+     * \1 to \9 insert groups 1 to 9 (nothing for a group that took no part
+     * or that the pattern lacks), any other backslash pair stands as it is,
+     * and a final backslash stays. Error with REE_NOMATCH for an empty Match. */
+    std::basic_string<Char> expand(view templ) const {
+        if (m_spans.empty()) throw Error(REE_NOMATCH, "regexp: expanding a template against no match");
+        std::basic_string<Char> out;
+        for (std::size_t i = 0; i < templ.size(); ++i) {
+            const Char c = templ[i];
+            const Char next = i + 1 < templ.size() ? templ[i + 1] : Char(0);
+            if (c != Char('\\') || next == Char(0)) {
+                out.push_back(c);
+                continue;
+            }
+            ++i;
+            if (next >= Char('1') && next <= Char('9')) {
+                const std::size_t group = std::size_t(next - Char('0'));
+                if (group < m_spans.size() && m_spans[group].begin != unset) out.append(text(m_spans[group]));
+            } else {
+                out.push_back(c);
+                out.push_back(next);
+            }
+        }
+        return out;
+    }
+
 private:
     friend class Pattern;
 
@@ -676,11 +780,15 @@ using Utf8MatchRange = BasicMatchRange<char>;
 /* ---- Patterns ---------------------------------------------------------- */
 
 /*
- * A compiled pattern: owns its handle and keeps its session open. Movable,
- * not copyable; a moved-from Pattern holds nothing and must not be used
- * except to be assigned or destroyed. One thread at a time uses a Pattern
- * (it holds the results of its latest match); distinct Patterns may be used
- * on distinct threads at once. Not to be destroyed inside a callback.
+ * A compiled pattern: owns its handle and keeps its session open (a Pattern
+ * made from a pattern alone, without a Session, keeps the session of the
+ * default settings open). Movable, not copyable; a moved-from Pattern holds
+ * nothing and must not be used except to be assigned or destroyed. search,
+ * find, find_all and replace_all may be called on one Pattern from several
+ * threads at once: each search works in match data of its own. match,
+ * replace and group share the Pattern's latest match (of match()), so one
+ * thread at a time uses them. Not to be destroyed while another thread uses
+ * it, nor inside a callback.
  *
  * Offsets are code units of the text given (bytes for the UTF-8 overloads).
  * find_all and replace_all search the whole text, past line feeds; search
@@ -690,15 +798,23 @@ using Utf8MatchRange = BasicMatchRange<char>;
  */
 class Pattern {
 public:
+    /* Compiles a pattern (up to its first NUL) in the session of the default
+     * settings, which this opens or joins (an Error from that session's
+     * opening, or the pattern's Error as Session::compile gives it). */
+    explicit Pattern(std::u16string_view pattern) : Pattern(compiled(detail::default_client(), pattern)) {}
+    explicit Pattern(std::string_view utf8) : Pattern(compiled(detail::default_client(), utf8)) {}
+    explicit Pattern(const char16_t *pattern) : Pattern(std::u16string_view(pattern)) {}
+    explicit Pattern(const char *utf8) : Pattern(std::string_view(utf8)) {}
+
     Pattern(Pattern &&other) noexcept
         : m_client(std::move(other.m_client)), m_handle(std::exchange(other.m_handle, nullptr)),
-          m_spans(std::move(other.m_spans)) {}
+          m_pool(std::move(other.m_pool)) {}
     Pattern &operator=(Pattern &&other) noexcept {
         if (this != &other) {
             release();
             m_client = std::move(other.m_client);
             m_handle = std::exchange(other.m_handle, nullptr);
-            m_spans = std::move(other.m_spans);
+            m_pool = std::move(other.m_pool);
         }
         return *this;
     }
@@ -712,32 +828,36 @@ public:
     /*
      * Matches the text (up to its first NUL, if it holds one) from its
      * start. True for a match; the groups of the match are then what
-     * replace() refers to. Throws Error on a failure (REE_NOMEMORY, ...).
+     * replace() and group() refer to. Throws Error on a failure
+     * (REE_NOMEMORY, ...).
      */
     bool match(std::u16string_view text) {
-        return m_client->run([&] { return matched(text.substr(0, text.find(u'\0')), 0, 0); });
+        return m_client->run([&] {
+            const std::u16string_view line = text.substr(0, text.find(u'\0'));
+            return succeeded(REX_Match(m_handle, detail::wide(line.data()), line.size(), 0, 0));
+        });
     }
     bool match(std::string_view utf8) { return match(std::u16string_view(to_utf16(utf8))); }
 
     /*
      * Whether the pattern matches text[start..] (a match begins at start or
      * after it); NUL is an ordinary character. As fast as matching gets: the
-     * spans are not read. replace() refers to this match afterwards. Error
-     * with REE_BADPARAM for start past the end or an unknown flag.
+     * spans are not read. Error with REE_BADPARAM for start past the end or
+     * an unknown flag.
      */
-    bool search(std::u16string_view text, std::size_t start = 0, unsigned flags = 0) {
+    bool search(std::u16string_view text, std::size_t start = 0, unsigned flags = 0) const {
         return search_in(detail::Text<char16_t>(text, start), flags);
     }
-    bool search(std::string_view utf8, std::size_t start = 0, unsigned flags = 0) {
+    bool search(std::string_view utf8, std::size_t start = 0, unsigned flags = 0) const {
         return search_in(detail::Text<char>(utf8, start), flags);
     }
 
     /* The first match at or after start, with the spans of its groups; an
      * empty Match when there is none. Errors as search(). */
-    Match find(std::u16string_view text, std::size_t start = 0, unsigned flags = 0) {
+    Match find(std::u16string_view text, std::size_t start = 0, unsigned flags = 0) const {
         return find_in(detail::Text<char16_t>(text, start), flags);
     }
-    Utf8Match find(std::string_view utf8, std::size_t start = 0, unsigned flags = 0) {
+    Utf8Match find(std::string_view utf8, std::size_t start = 0, unsigned flags = 0) const {
         return find_in(detail::Text<char>(utf8, start), flags);
     }
 
@@ -751,40 +871,48 @@ public:
      * text outlive it. Error with REE_BADPARAM for an unknown flag, or
      * first_line with past_line_feeds.
      */
-    MatchRange find_all(std::u16string_view text, unsigned flags = 0);
-    Utf8MatchRange find_all(std::string_view utf8, unsigned flags = 0);
+    MatchRange find_all(std::u16string_view text, unsigned flags = 0) const;
+    Utf8MatchRange find_all(std::string_view utf8, unsigned flags = 0) const;
 
     /* The text with every match of find_all replaced by the template
      * expanded against it (as replace() does). */
-    std::u16string replace_all(std::u16string_view text, std::u16string_view templ, unsigned flags = 0) {
+    std::u16string replace_all(std::u16string_view text, std::u16string_view templ, unsigned flags = 0) const {
         return replace_in(detail::Text<char16_t>(text, 0), templ, flags);
     }
-    std::string replace_all(std::string_view utf8, std::string_view templ, unsigned flags = 0) {
+    std::string replace_all(std::string_view utf8, std::string_view templ, unsigned flags = 0) const {
         return replace_in(detail::Text<char>(utf8, 0), to_utf16(templ), flags);
     }
 
     /*
-     * Expands the template against the latest successful match (of match,
-     * search or find): \1 to \9 insert groups 1 to 9. Throws Error with
-     * REE_NOMATCH when the latest one found nothing.
+     * Expands the template against the latest successful match of match():
+     * \1 to \9 insert groups 1 to 9. Throws Error with REE_NOMATCH when the
+     * latest one found nothing.
      */
-    std::u16string replace(std::u16string_view templ) { return expanded(templ); }
-    std::string replace(std::string_view utf8) { return to_utf8(expanded(utf8)); }
+    std::u16string replace(std::u16string_view templ) {
+        std::u16string result;
+        m_client->run([&] {
+            expand(RE_Replace(m_handle, detail::terminated(templ)), [&](std::u16string_view e) { result.assign(e); });
+            return 0;
+        });
+        return result;
+    }
+    std::string replace(std::string_view utf8) { return to_utf8(replace(std::u16string_view(to_utf16(utf8)))); }
 
     /*
-     * The text of group n (1 to 9) in the latest successful match: nullopt
-     * when the group took no part in it (or the pattern has fewer groups), an
-     * empty string when it matched empty. Error with REE_NOMATCH when the
-     * latest match found nothing; std::out_of_range for other numbers.
+     * The text of group n (1 to 9) in the latest successful match of
+     * match(): nullopt when the group took no part in it (or the pattern has
+     * fewer groups), an empty string when it matched empty. Error with
+     * REE_NOMATCH when the latest match found nothing; std::out_of_range for
+     * other numbers.
      */
     std::optional<std::u16string> group(int n) {
         if (n < 1 || n > 9) throw std::out_of_range("regexp: group numbers run from 1 to 9");
-        m_spans.resize(1 + static_cast<std::size_t>(n));
+        std::vector<REX_SPAN> spans(1 + static_cast<std::size_t>(n));
         m_client->run([&] {
-            m_client->check(REX_GetSpans(m_handle, m_spans.data(), 1 + n));
+            m_client->check(REX_GetSpans(m_handle, spans.data(), 1 + n));
             return 0;
         });
-        if (m_spans.back().begin == unset) return std::nullopt;
+        if (spans.back().begin == unset) return std::nullopt;
         const char16_t reference[] = {u'\\', static_cast<char16_t>(u'0' + n), 0};
         return replace(std::u16string_view(reference));
     }
@@ -794,42 +922,84 @@ private:
     template <class Char>
     friend class BasicMatchRange;
 
-    Pattern(std::shared_ptr<detail::Client> client, RE_PATTERN *handle) noexcept
-        : m_client(std::move(client)), m_handle(handle) {}
+    Pattern(std::shared_ptr<detail::Client> client, RE_PATTERN *handle)
+        : m_client(std::move(client)), m_handle(handle), m_pool(std::make_unique<detail::MatchDataPool>()) {}
 
-    /* REX_Match over text from start, inside a call; true for a match. */
-    bool matched(std::u16string_view text, std::size_t start, unsigned flags) {
-        REE_RETCODE code = REX_Match(m_handle, detail::wide(text.data()), text.size(), start, flags);
+    /* Compiles a pattern (a UTF-16 or UTF-8 view) in client's session; a
+     * dump sink receives its automaton. Throws Error with the pattern
+     * error's code, message and offset. */
+    template <class View>
+    static Pattern compiled(std::shared_ptr<detail::Client> client, View pattern) {
+        std::u16string dump;
+        detail::Client &session = *client;
+        RE_PATTERN *handle = session.run([&] {
+            RE_PATTERN *made = RE_NewPattern(detail::terminated(pattern));
+            if (!made) throw refusal(pattern);
+            if (session.sinkFailed()) RE_DeletePattern(std::exchange(made, nullptr));
+            dump.swap(detail::this_thread_call().dumpText);
+            return made;
+        });
+        Pattern result(std::move(client), handle);
+        if (session.settings().dump) session.settings().dump(to_utf8(dump));
+        return result;
+    }
+
+    /* The Error of a refused pattern, inside the call: its offset in the
+     * pattern's own units, and for REE_NOMEMORY without a failed malloc
+     * (the compiler refuses a pattern past its limits with that code) a
+     * note that says so. */
+    template <class View>
+    static Error refusal(View pattern) {
+        const REE_RETCODE code = RE_GetLastError();
+        std::size_t offset = REX_GetErrorOffset();
+        if (offset != unset) offset = detail::Text<typename View::value_type>(pattern, 0).given_offset(offset);
+        const bool limit = code == REE_NOMEMORY && !detail::Client::mallocFailed();
+        return detail::Client::failure(code, offset, limit ? "the pattern is too large for the library's limits" : "");
+    }
+
+    /* REE_MATCH or REE_NOMATCH as a bool, inside a call; a failure thrown. */
+    bool succeeded(REE_RETCODE code) const {
         if (code != REE_MATCH && code != REE_NOMATCH) throw m_client->failure(code);
         return code == REE_MATCH;
     }
 
-    template <class Char>
-    bool search_in(const detail::Text<Char> &text, unsigned flags) {
-        return m_client->run([&] { return matched(text.wide(), text.start(), flags); });
+    /* REX_MatchInto over text from start, inside a call; true for a match. */
+    bool matched_into(REX_MATCHDATA *data, std::u16string_view text, std::size_t start, unsigned flags) const {
+        return succeeded(REX_MatchInto(m_handle, detail::wide(text.data()), text.size(), start, flags, data));
     }
 
     template <class Char>
-    BasicMatch<Char> find_in(detail::Text<Char> text, unsigned flags) {
+    bool search_in(const detail::Text<Char> &text, unsigned flags) const {
+        return m_client->run([&] {
+            detail::MatchDataPool::Lease data(*m_pool, m_handle);
+            return matched_into(data.get(), text.wide(), text.start(), flags);
+        });
+    }
+
+    template <class Char>
+    BasicMatch<Char> find_in(detail::Text<Char> text, unsigned flags) const {
         BasicMatch<Char> match;
-        find_at(text, text.start(), flags, match);
+        m_client->run([&] {
+            detail::MatchDataPool::Lease data(*m_pool, m_handle);
+            return find_at(data.get(), text, text.start(), flags, match, nullptr);
+        });
         return match;
     }
 
-    /* One search from start (code units of text.wide()): true for a match,
-     * which `match` then holds; else `match` is empty. */
+    /* One search from start (code units of text.wide()) into data, inside a
+     * call: true for a match, which `match` then holds, with the whole
+     * match's span in code units of text.wide() in *wide when asked; else
+     * `match` is empty. */
     template <class Char>
-    bool find_at(detail::Text<Char> &text, std::size_t start, unsigned flags, BasicMatch<Char> &match) {
+    bool find_at(REX_MATCHDATA *data, detail::Text<Char> &text, std::size_t start, unsigned flags,
+                 BasicMatch<Char> &match, REX_SPAN *wide) const {
         match.m_spans.clear();
-        m_spans.resize(1 + group_count());
-        bool found = m_client->run([&] {
-            if (!matched(text.wide(), start, flags)) return false;
-            m_client->check(REX_GetSpans(m_handle, m_spans.data(), static_cast<int>(m_spans.size())));
-            return true;
-        });
-        if (!found) return false;
+        if (!matched_into(data, text.wide(), start, flags)) return false;
+        std::vector<REX_SPAN> spans(1 + group_count());
+        m_client->check(REX_GetMatchSpans(data, spans.data(), static_cast<int>(spans.size())));
+        if (wide) *wide = spans[0];
         match.m_text = text.given();
-        text.to_given(m_spans, match.m_spans);
+        text.to_given(spans, match.m_spans);
         return true;
     }
 
@@ -848,81 +1018,76 @@ private:
         return {flags & ~static_cast<unsigned>(first_line), lineFeed == text.npos ? text.size() : lineFeed};
     }
 
-    /* The step of find_all and replace_all: the match at or after start,
-     * moving start behind it (one code unit on after an empty match); false
-     * when there is none or start has passed the walk's last start. */
+    /* The step of find_all and replace_all, inside a call: the match at or
+     * after start into data, moving start behind it (one code unit on after
+     * an empty match); false when there is none or start has passed the
+     * walk's last start. */
     template <class Char>
-    bool find_next(detail::Text<Char> &text, const Walk &walk, std::size_t &start, BasicMatch<Char> &match) {
-        if (start > walk.lastStart || !find_at(text, start, walk.flags, match)) {
+    bool find_next(REX_MATCHDATA *data, detail::Text<Char> &text, const Walk &walk, std::size_t &start,
+                   BasicMatch<Char> &match) const {
+        REX_SPAN wide;
+        if (start > walk.lastStart || !find_at(data, text, start, walk.flags, match, &wide)) {
             match.m_spans.clear();
             return false;
         }
-        start = m_spans[0].end > m_spans[0].begin ? m_spans[0].end : m_spans[0].end + 1;
+        start = wide.end > wide.begin ? wide.end : wide.end + 1;
         return true;
     }
 
     template <class Char>
-    std::basic_string<Char> replace_in(detail::Text<Char> text, std::u16string_view templ, unsigned flags) {
+    std::basic_string<Char> replace_in(detail::Text<Char> text, std::u16string_view templ, unsigned flags) const {
         const Walk walk = walk_of(text.wide(), flags);
         const std::u16string terminated(templ);
         const std::basic_string_view<Char> given = text.given();
         std::basic_string<Char> out;
         BasicMatch<Char> match;
         std::size_t start = 0, copied = 0;
-        while (find_next(text, walk, start, match)) {
-            out.append(given.substr(copied, match.begin() - copied));
-            expand(detail::wide(terminated.c_str()),
-                   [&](std::u16string_view expansion) { detail::Text<Char>::append(out, expansion); });
-            copied = match.end();
-        }
+        m_client->run([&] {
+            detail::MatchDataPool::Lease data(*m_pool, m_handle);
+            while (find_next(data.get(), text, walk, start, match)) {
+                out.append(given.substr(copied, match.begin() - copied));
+                expand(REX_ReplaceMatch(data.get(), detail::wide(terminated.c_str())),
+                       [&](std::u16string_view expansion) { detail::Text<Char>::append(out, expansion); });
+                copied = match.end();
+            }
+            return 0;
+        });
         out.append(given.substr(copied));
         return out;
     }
 
-    /* The template (a UTF-16 or UTF-8 view) expanded against the latest match. */
-    template <class View>
-    std::u16string expanded(View templ) {
-        std::u16string result;
-        expand(templ, [&](std::u16string_view expansion) { result.assign(expansion); });
-        return result;
+    /* Gives an expansion (RE_Replace's or REX_ReplaceMatch's, inside the
+     * call) to `take` and frees it; throws the call's failure for none. */
+    template <class Take>
+    void expand(RE_WCHAR *expansion, Take &&take) const {
+        if (!expansion) throw m_client->failure(RE_GetLastError());
+        struct Release {
+            RE_WCHAR *expansion;
+            ~Release() { RE_FreeReplacement(expansion); }
+        } release{expansion};
+        take(std::u16string_view(reinterpret_cast<const char16_t *>(expansion)));
     }
 
-    /* One call: RE_Replace with the template (a NUL-terminated string, or a
-     * view copied into one inside the call), its result given to `take`. */
-    template <class Template, class Take>
-    void expand(Template templ, Take &&take) {
-        m_client->run([&] {
-            RE_WCHAR *expansion = RE_Replace(m_handle, terminated_template(templ));
-            if (!expansion) throw m_client->failure(RE_GetLastError());
-            struct Release {
-                RE_WCHAR *expansion;
-                ~Release() { RE_FreeReplacement(expansion); }
-            } release{expansion};
-            take(std::u16string_view(reinterpret_cast<const char16_t *>(expansion)));
-            return 0;
-        });
-    }
-    static const RE_WCHAR *terminated_template(const RE_WCHAR *templ) noexcept { return templ; }
-    template <class View>
-    static const RE_WCHAR *terminated_template(View templ) {
-        return detail::terminated(templ);
-    }
-
-    /* Deletes the handle; an exception that a sink throws meanwhile is dropped. */
+    /* Deletes the handle and the pool's match data; an exception that a sink
+     * throws meanwhile is dropped. */
     void release() noexcept {
         if (m_handle && m_client) {
             try {
-                m_client->run([&] { return RE_DeletePattern(m_handle); });
+                m_client->run([&] {
+                    m_pool->clear();
+                    return RE_DeletePattern(m_handle);
+                });
             } catch (...) {
             }
         }
         m_handle = nullptr;
+        m_pool.reset();
         m_client.reset();
     }
 
     std::shared_ptr<detail::Client> m_client;
     RE_PATTERN *m_handle = nullptr;
-    std::vector<REX_SPAN> m_spans;  // read by find_at: 1 + group_count() entries
+    std::unique_ptr<detail::MatchDataPool> m_pool;
 };
 
 /*
@@ -967,22 +1132,27 @@ public:
 
 private:
     friend class Pattern;
-    BasicMatchRange(Pattern &pattern, detail::Text<Char> text, unsigned flags)
+    BasicMatchRange(const Pattern &pattern, detail::Text<Char> text, unsigned flags)
         : m_pattern(&pattern), m_text(std::move(text)), m_walk(Pattern::walk_of(m_text.wide(), flags)) {}
 
-    bool advance() { return m_pattern->find_next(m_text, m_walk, m_start, m_match); }
+    bool advance() {
+        return m_pattern->m_client->run([&] {
+            detail::MatchDataPool::Lease data(*m_pattern->m_pool, m_pattern->m_handle);
+            return m_pattern->find_next(data.get(), m_text, m_walk, m_start, m_match);
+        });
+    }
 
-    Pattern *m_pattern;
+    const Pattern *m_pattern;
     detail::Text<Char> m_text;
     Pattern::Walk m_walk;
     std::size_t m_start = 0;  // of the next search, in code units
     BasicMatch<Char> m_match;
 };
 
-inline MatchRange Pattern::find_all(std::u16string_view text, unsigned flags) {
+inline MatchRange Pattern::find_all(std::u16string_view text, unsigned flags) const {
     return MatchRange(*this, detail::Text<char16_t>(text, 0), flags);
 }
-inline Utf8MatchRange Pattern::find_all(std::string_view utf8, unsigned flags) {
+inline Utf8MatchRange Pattern::find_all(std::string_view utf8, unsigned flags) const {
     return Utf8MatchRange(*this, detail::Text<char>(utf8, 0), flags);
 }
 
@@ -1027,38 +1197,10 @@ public:
     /* Compiles a pattern (up to its first NUL); a dump sink receives its
      * automaton. Throws Error with the pattern error's code, message and
      * offset. */
-    Pattern compile(std::u16string_view pattern) { return compile_text(pattern); }
-    Pattern compile(std::string_view utf8) { return compile_text(utf8); }
+    Pattern compile(std::u16string_view pattern) { return Pattern::compiled(m_client, pattern); }
+    Pattern compile(std::string_view utf8) { return Pattern::compiled(m_client, utf8); }
 
 private:
-    template <class View>
-    Pattern compile_text(View pattern) {
-        detail::Client &client = *m_client;
-        std::u16string dump;
-        Pattern compiled = client.run([&] {
-            RE_PATTERN *handle = RE_NewPattern(detail::terminated(pattern));
-            if (!handle) throw refusal(pattern);
-            if (client.sinkFailed()) RE_DeletePattern(std::exchange(handle, nullptr));
-            dump.swap(detail::this_thread_call().dumpText);
-            return Pattern(m_client, handle);
-        });
-        if (client.settings().dump) client.settings().dump(to_utf8(dump));
-        return compiled;
-    }
-
-    /* The Error of a refused pattern, inside the call: its offset in the
-     * pattern's own units, and for REE_NOMEMORY without a failed malloc
-     * (the compiler refuses a pattern past its limits with that code) a
-     * note that says so. */
-    template <class View>
-    static Error refusal(View pattern) {
-        const REE_RETCODE code = RE_GetLastError();
-        std::size_t offset = REX_GetErrorOffset();
-        if (offset != unset) offset = detail::Text<typename View::value_type>(pattern, 0).given_offset(offset);
-        const bool limit = code == REE_NOMEMORY && !detail::Client::mallocFailed();
-        return detail::Client::failure(code, offset, limit ? "the pattern is too large for the library's limits" : "");
-    }
-
     using Setter = REE_RETCODE(RE_CALL *)(const RE_WCHAR *);
     void set(Setter setter, std::u16string_view chars) {
         m_client->run_setup([&] {

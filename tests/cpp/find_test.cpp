@@ -27,6 +27,20 @@ std::string DescribeAll(Range &&matches) {
     return out.empty() ? "none" : out;
 }
 
+// A Match expands a template as RE_Replace does after the same match.
+TEST_F(CppFindTest, ExpandFollowsTheRulesOfReplace) {
+    regexp::Session session(Counted());
+    regexp::Pattern pattern = session.compile(u"(a+)(x)?(b*)c");
+    const std::u16string text = u"zaabbcz";
+    regexp::Match match = pattern.find(text);
+    ASSERT_TRUE(pattern.match(text));
+    for (const char16_t *templ : {u"", u"plain", u"\\1-\\3", u"<\\2>", u"\\0\\4\\9", u"\\\\1", u"\\", u"a\\",
+                                  u"\\x\\1\\", u"\\3\\3\\1"})
+        EXPECT_EQ(match.expand(templ), pattern.replace(templ)) << regexp::to_utf8(templ);
+    regexp::Utf8Match utf8 = pattern.find(std::string_view("\xC3\xA9" "aac"));
+    EXPECT_EQ(utf8.expand("[\\1]"), "[aa]");
+}
+
 TEST_F(CppFindTest, FindGivesSpansAndGroupsTellingUnsetFromEmpty) {
     regexp::Session session(Counted());
     regexp::Pattern pattern = session.compile(u"(a)|(b)(c?)");
@@ -52,7 +66,7 @@ TEST_F(CppFindTest, FindGivesSpansAndGroupsTellingUnsetFromEmpty) {
     } catch (const std::out_of_range &error) {
         EXPECT_STREQ(error.what(), "regexp: no group 4 in this match (size 4)");
     }
-    EXPECT_EQ(pattern.replace(u"<\\2>"), u"<b>") << "replace refers to the latest find";
+    EXPECT_EQ(match.expand(u"<\\2>|\\1|\\3|\\9|\\x\\"), u"<b>||||\\x\\");
 
     regexp::Match none = pattern.find(u"xyz");
     EXPECT_FALSE(none);

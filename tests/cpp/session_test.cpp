@@ -94,6 +94,42 @@ TEST_F(CppSessionTest, SessionWithSettingsTheOpenOneCannotServeIsRefused) {
     EXPECT_TRUE(open.compile(u"a+").match(u"baa"));
 }
 
+// A Pattern made from its source alone holds a session of the default
+// settings: it opens the library, or joins a session it can serve, and the
+// library closes with the last such Pattern.
+TEST_F(CppSessionTest, PatternWithoutASessionHoldsOneOfTheDefaultSettings) {
+    ASSERT_TRUE(LibraryClosed());
+    {
+        regexp::Pattern word(u"(\\w+)");
+        regexp::Pattern digits("[0-9]+");
+        EXPECT_FALSE(LibraryClosed());
+        EXPECT_EQ(*word.find(u"  ab")[1], u"ab");
+        EXPECT_EQ(digits.replace_all(std::string_view("a1b22"), "#"), "a#b#");
+        try {
+            regexp::Pattern broken(u"(a");
+            ADD_FAILURE() << "compiled";
+        } catch (const regexp::Error &error) {
+            EXPECT_EQ(error.code(), REE_PAREN);
+            EXPECT_EQ(error.offset(), 2u);
+        }
+    }
+    EXPECT_TRUE(LibraryClosed());
+    {
+        regexp::Session defaults;
+        regexp::Pattern joined(u"b");
+        EXPECT_TRUE(joined.search(u"abc"));
+    }
+    EXPECT_TRUE(LibraryClosed());
+    regexp::Session counted(Counted());
+    try {
+        regexp::Pattern refused(u"a");
+        ADD_FAILURE() << "joined a session of another allocator";
+    } catch (const regexp::Error &error) {
+        EXPECT_EQ(error.code(), REE_BADPARAM);
+        EXPECT_EQ(error.message(), "regexp: the open session has another malloc or free");
+    }
+}
+
 TEST_F(CppSessionTest, LogSinkReceivesEveryLineWithLevelAndCode) {
     std::vector<host::LogLine> lines;
     regexp::Session session(Counted([&](int level, REE_RETCODE code, std::string_view message) {

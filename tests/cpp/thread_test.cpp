@@ -3,7 +3,8 @@
 // shared Session and some through Sessions that join it, compile, match,
 // iterate, replace and fail compiles at once while another thread repeats
 // set-up calls, and every answer equals a single-threaded run's and every
-// thread gets the error of its own failed compile. Labelled threads: run
+// thread gets the error of its own failed compile; threads that share one
+// Pattern search, find, iterate and replace with it at once. Labelled threads: run
 // under ThreadSanitizer too. The host's counting allocator serves one thread,
 // so the second test's sessions use std::malloc.
 #include <atomic>
@@ -99,6 +100,47 @@ TEST_F(CppThreadTest, ThreadsOnPatternsOfTheirOwnGetTheAnswersOfOneThread) {
     });
     for (std::thread &thread : threads) thread.join();
     configurer.join();
+    for (int id = 0; id < kThreads; ++id) {
+        SCOPED_TRACE("thread " + std::to_string(id));
+        EXPECT_EQ(faults[id], std::vector<std::string>{});
+    }
+}
+
+// The calls that may share a Pattern: every match, its groups and the
+// replace-all, as one string.
+std::u16string SharedAnswers(const regexp::Pattern &pattern, std::u16string_view text) {
+    std::u16string out = pattern.search(text, 0, regexp::past_line_feeds) ? u"found" : u"none";
+    if (regexp::Match first = pattern.find(text, 1)) out += u" from 1: " + first.expand(u"\\1:\\2");
+    for (const regexp::Match &match : pattern.find_all(text)) {
+        out += u" [" + std::u16string(match.str());
+        for (std::size_t n = 1; n < match.size(); ++n) out += match[n] ? u"," + std::u16string(*match[n]) : u",-";
+        out += u"]";
+    }
+    return out + u" " + pattern.replace_all(text, u"<\\2\\1>");
+}
+
+// Patterns made without a Session (in the session of the default settings),
+// each searched by every thread at once.
+TEST_F(CppThreadTest, ThreadsSharingAPatternGetTheAnswersOfOneThread) {
+    std::vector<regexp::Pattern> patterns;
+    for (std::u16string_view source : kPatterns) patterns.emplace_back(source);
+    std::vector<std::u16string> expected;
+    for (const regexp::Pattern &pattern : patterns)
+        for (std::u16string_view text : kTexts) expected.push_back(SharedAnswers(pattern, text));
+
+    constexpr int kThreads = 8, kRounds = 300;
+    std::vector<std::vector<std::string>> faults(kThreads);
+    auto work = [&](int id) {
+        for (int round = 0; round < kRounds; ++round) {
+            const std::size_t which = std::size_t(id + round) % std::size(kPatterns);
+            for (std::size_t t = 0; t < std::size(kTexts); ++t)
+                if (SharedAnswers(patterns[which], kTexts[t]) != expected[which * std::size(kTexts) + t])
+                    faults[id].push_back(regexp::to_utf8(kPatterns[which]) + " over " + regexp::to_utf8(kTexts[t]));
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int id = 0; id < kThreads; ++id) threads.emplace_back(work, id);
+    for (std::thread &thread : threads) thread.join();
     for (int id = 0; id < kThreads; ++id) {
         SCOPED_TRACE("thread " + std::to_string(id));
         EXPECT_EQ(faults[id], std::vector<std::string>{});

@@ -58,8 +58,8 @@ bool Matcher::Replace(std::u16string_view text, std::u16string_view templ, Emit 
         std::optional<regexp::Span> span = FindOne(pattern, text, 0);
         if (!span) continue;
         for (;;) {
-            // FindOne leaves the pattern's latest match at span, which replace() expands.
-            emit(span->begin, span->end, pattern.replace(templ));
+            // The match that FindOne took, expanded.
+            emit(span->begin, span->end, pattern.find(text, span->begin, m_flags).expand(templ));
             std::size_t next = span->end > span->begin ? span->end : span->end + 1;
             if (next > text.size() || !(span = FindOne(pattern, text, next))) return true;
         }
