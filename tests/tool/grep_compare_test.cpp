@@ -137,16 +137,17 @@ const Compared kCompared[] = {
     {"NUL-separated records, only matching", {"-z", "-o", "fo+", "nul.dat"}},
     {"NUL-separated records, counted", {"-z", "-c", "o", "nul.dat"}},
 
-    // Directories: grep needs -r, and walks in the file system's order.
-    {"directory", {"foo", "tree"}, {"-r"}, {}, {}, true},
-    {"directory, numbered", {"-n", "foo", "tree", "a.txt"}, {"-r"}, {}, {}, true},
-    {"directory, include", {"--include=*.txt", "foo", "tree"}, {"-r"}, {}, {}, true},
+    // Directories: grep needs -r, and walks in the file system's order; the
+    // tool searches hidden files too with -uu.
+    {"directory", {"foo", "tree"}, {"-r"}, {"-uu"}, {}, true},
+    {"directory, numbered", {"-n", "foo", "tree", "a.txt"}, {"-r"}, {"-uu"}, {}, true},
+    {"directory, include", {"--include=*.txt", "foo", "tree"}, {"-r"}, {"-uu"}, {}, true},
     {"directory, exclude", {"--exclude=*.log", "--exclude=.*", "foo", "tree"}, {"-r"}, {}, {}, true},
-    {"directory, exclude-dir", {"--exclude-dir=skip", "-c", "foo", "tree"}, {"-r"}, {}, {}, true},
-    {"directory, files with matches", {"-l", "in", "tree"}, {"-r"}, {}, {}, true},
-    {"directory, files without match", {"-L", "in", "tree"}, {"-r"}, {}, {}, true},
+    {"directory, exclude-dir", {"--exclude-dir=skip", "-c", "foo", "tree"}, {"-r"}, {"-uu"}, {}, true},
+    {"directory, files with matches", {"-l", "in", "tree"}, {"-r"}, {"-uu"}, {}, true},
+    {"directory, files without match", {"-L", "in", "tree"}, {"-r"}, {"-uu"}, {}, true},
     {"include and exclude apply to operands", {"-c", "--include=*.txt", "--exclude=b*", "foo", "a.txt", "b.txt", "bin.dat"}},
-    {"directory, one thread", {"-c", "foo", "tree"}, {"-r"}, {"-j", "1"}, {}, true},
+    {"directory, one thread", {"-c", "foo", "tree"}, {"-r"}, {"-uu", "-j", "1"}, {}, true},
 };
 
 std::vector<std::string> SortedLines(const std::string &text) {

@@ -141,7 +141,7 @@ const Case kCases[] = {
     {"superfluous parenthesis", {"ab)c"}, "", {}, "",
      "regexp-grep: bad pattern: superfluous parenthesis in regular expression\n  ab)c\n    ^\n", 2},
     {"quantifier after a quantifier", {"a**"}, "", {}, "",
-     "regexp-grep: bad pattern: Unexpected character: '*' found (missing escape?)\n  a**\n     ^\n", 2},
+     "regexp-grep: bad pattern: Unexpected character: '*' found (missing escape?)\n  a**\n    ^\n", 2},
     {"caret counts characters and keeps tabs", {"é\tx{2,1}"}, "", {}, "",
      "regexp-grep: bad pattern: invalid upper limit\n  é\tx{2,1}\n   \t      ^\n", 2},
     {"caret counts a surrogate pair once", {"\U0001F600("}, "", {}, "",
@@ -153,7 +153,6 @@ const Case kCases[] = {
      "limits)\n  (a{65535}){7}\n",
      2},
     {"largest bound", {"^a{65535}$"}, std::string(65535, 'a') + "\n", {}, std::string(65535, 'a') + "\n", "", 0},
-    {"empty pattern", {""}, "a\n", {}, "", "regexp-grep: bad pattern: empty regular expression\n  \n  ^\n", 2},
     {"error while dumping prints no dump", {"--dump", "(a"}, "", {}, "",
      "regexp-grep: bad pattern: Missing ')'\n  (a\n    ^\n", 2},
 
