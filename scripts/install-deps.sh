@@ -12,8 +12,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpcre2-dev libre2-dev libboost-regex-dev
   python3 gnuplot-nox
-  # the command-line tool's timings beside its peers
-  hyperfine pcre2-utils grep ripgrep
+  # the command-line tool's timings and tests beside its peers
+  hyperfine pcre2-utils grep ripgrep git
   # fuzzing and the sanitizer build
   clang-14 libclang-rt-14-dev
   # Windows DLL: cross compiler, and Wine to run its tests
