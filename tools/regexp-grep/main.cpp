@@ -235,6 +235,14 @@ RunResult RunAll(const Options &options, const PathFilter &filter, unsigned thre
     return run;
 }
 
+// Whether no line can be selected (-m 0, or -v with empty patterns alone),
+// so that grep reads nothing (but with -L, which lists every file).
+bool NothingSelectable(const Options &options) {
+    return options.maxCount == 0u ||
+           (options.invert && !options.exactMatch && !options.wordMatch && !options.patterns.empty() &&
+            std::all_of(options.patterns.begin(), options.patterns.end(), [](const std::string &p) { return p.empty(); }));
+}
+
 int ExitStatus(const Options &options, const RunResult &run) {
     if (options.quiet && run.anySelected) return 0;
     return run.failed ? 2 : run.anySelected ? 0 : 1;
@@ -259,8 +267,7 @@ int Main(int argc, char **argv) {
         Complain(error.what());
         return 2;
     }
-    // grep reads nothing with -m 0; -L then lists every file.
-    if (options.maxCount == 0u && options.listFiles != ListFiles::NonMatching && !options.listOnly) return 1;
+    if (NothingSelectable(options) && options.listFiles != ListFiles::NonMatching && !options.listOnly) return 1;
     std::optional<PathFilter> filter;
     try {
         filter.emplace(options);
