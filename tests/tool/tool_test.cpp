@@ -317,7 +317,10 @@ TEST(ToolHelp, ExplainsEveryOption) {
     for (const char *option : {"-e,", "-f,", "-F,", "-i,", "-w,", "-x,", "-v,", "-r,", "-o,", "-c,", "-l,", "-L,", "-m,",
                                "-n,", "-b,", "-H,", "-h,", "-A,", "-B,", "-C,", "--color", "-z,", "-q,", "-s,",
                                "--line-buffered", "-a,", "-I ", "--binary-files", "--include", "--exclude",
-                               "--exclude-dir", "-j,", "--dump",
+                               "--exclude-dir", "-j,", "--dump", "-S,", "--no-ignore-case", "--count-matches",
+                               "--column", "--vimgrep", "--label", "-0,", "--group-separator", "--no-group-separator",
+                               "--passthru", "--json", "--no-warnings", "-g,", "-t,", "-T,", "--type-list", "--hidden",
+                               "--no-ignore", "-u ", "--max-depth", "--files", "-R,", "-V,",
                                "--special-chars", "--word-chars", "--digit-chars", "--lower-chars", "--upper-chars",
                                "Exit status", "Examples"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
@@ -335,11 +338,16 @@ TEST(ToolManPage, ListsEveryOption) {
                                "-L", "-m NUM", "-n", "-b", "-H", "-h", "-A NUM", "-B NUM", "-C NUM", "--color[=WHEN]",
                                "-z", "-q", "-s", "--line-buffered", "--dump", "-a", "-I", "--binary-files=TYPE",
                                "--include=GLOB", "--exclude=GLOB", "--exclude-dir=GLOB", "-j NUM",
-                               "--special-chars=LIST", "--word-chars=CHARS"}) {
+                               "--special-chars=LIST", "--word-chars=CHARS", "-S", "--no-ignore-case",
+                               "--count-matches", "--column", "--vimgrep", "--label=LABEL", "-0", "-Z", "--null",
+                               "--group-separator=SEP", "--no-group-separator", "--passthru", "--json", "--no-warnings",
+                               "-g GLOB", "-t TYPE", "-T TYPE", "--type-list", "--hidden", "--no-ignore", "-u",
+                               "--max-depth=NUM", "--files", "-R", "--recursive", "-V"}) {
         std::string roff = "\\fB";
         for (const char *c = option; *c; ++c) roff += *c == '-' ? std::string("\\-") : std::string(1, *c);
         EXPECT_NE(page.str().find(roff + "\\fR"), std::string::npos) << option;
     }
-    for (const char *section : {".SH \"OPTIONS\"", ".SH \"EXIT STATUS\"", ".SH \"DIFFERENCES FROM GREP\""})
+    for (const char *section : {".SH \"OPTIONS\"", ".SH \"DIRECTORIES\"", ".SH \"EXIT STATUS\"",
+                                ".SH \"DIFFERENCES FROM GREP\"", ".SH \"DIFFERENCES FROM RIPGREP\""})
         EXPECT_NE(page.str().find(section), std::string::npos) << section;
 }
