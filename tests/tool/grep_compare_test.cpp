@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -199,14 +198,6 @@ const Compared kCompared[] = {
     {"NUL-separated records, dot matches a line feed", {"-z", "-c", "a.b", "records.dat"}},
     {"NUL-separated records, dot matches line feeds", {"-z", "-o", "a..?b", "records.dat"}},
 };
-
-std::vector<std::string> SortedLines(const std::string &text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    std::sort(lines.begin(), lines.end());
-    return lines;
-}
 
 // The messages of the program at `path` as regexp-grep's: "PATH: " at a line's start becomes "regexp-grep: ".
 std::string Renamed(std::string err, const std::string &path) {

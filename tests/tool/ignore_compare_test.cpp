@@ -9,10 +9,8 @@
 // Without git the tests are skipped with a note.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <ostream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -72,14 +70,6 @@ const IgnoreCase kCases[] = {
      "HOME=$PWD/home; export HOME"},
 };
 
-std::vector<std::string> Lines(const std::string &text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    std::sort(lines.begin(), lines.end());
-    return lines;
-}
-
 // Lists the files of a fresh repository with git and with the tool; both listings sorted.
 void ExpectSameListing(const Files &files, const std::string &setUp) {
     static const std::string git = FindOnPath("git");
@@ -92,7 +82,7 @@ void ExpectSameListing(const Files &files, const std::string &setUp) {
     ASSERT_EQ(run.err, "");
     std::size_t split = run.out.find("=====\n");
     ASSERT_NE(split, std::string::npos) << run.out;
-    EXPECT_EQ(Lines(run.out.substr(split + 6)), Lines(run.out.substr(0, split)));
+    EXPECT_EQ(SortedLines(run.out.substr(split + 6)), SortedLines(run.out.substr(0, split)));
 }
 
 class IgnoreCompare : public ::testing::TestWithParam<IgnoreCase> {};

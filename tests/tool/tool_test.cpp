@@ -31,6 +31,13 @@ const std::map<std::string, std::string> kTwoFiles{{"one.txt", "alpha\nbeta\n"},
 const char kUsage[] =
     "Usage: regexp-grep [OPTION]... PATTERN [FILE]...\nTry 'regexp-grep --help' for more information.\n";
 
+// The refusal of grep's -rX habit, as the tool words it, then the usage.
+std::string Refusal(const std::string &written, const std::string &templ) {
+    return "regexp-grep: '" + written + "': -r is the replacement template here, not grep's recursive search (a "
+           "directory is searched without an option); to replace matches with '" + templ + "', write --replace='" +
+           templ + "'\n" + kUsage;
+}
+
 const Case kCases[] = {
     // Selection.
     {"prints matching lines", {"b"}, "abc\nxyz\nb\n", {}, "abc\nb\n", "", 0},
@@ -136,7 +143,8 @@ const Case kCases[] = {
      "Node: 02,  Next: 00,  Min. Target Length: 0,  Type: CEolNode\n",
      "", 0},
 
-    // Pattern errors, with a caret under the place where the library stopped reading (none when it
+    // Pattern errors, with a caret under the place where the library stopped reading, or under the
+    // character at fault for an unexpected character and a bad hexadecimal digit (none when the library
     // names no place, as for a pattern too large).
     {"unclosed group", {"ab(c"}, "", {}, "", "regexp-grep: bad pattern: Missing ')'\n  ab(c\n      ^\n", 2},
     {"superfluous parenthesis", {"ab)c"}, "", {}, "",
@@ -164,8 +172,8 @@ const Case kCases[] = {
      "regexp-grep: bad pattern: illegal hexadecimal spec.\n  a\\x41\n       ^\n", 2},
     {"caret after a hexadecimal escape without digits", {"\\x"}, "", {}, "",
      "regexp-grep: bad pattern: illegal hexadecimal spec.\n  \\x\n    ^\n", 2},
-    {"caret with another escape character", {"--special-chars=^$%.[-]*+?(){}|", "%xx000"}, "", {}, "",
-     "regexp-grep: bad pattern: illegal hexadecimal spec.\n  %xx000\n    ^\n", 2},
+    {"caret with another escape character", {"--special-chars=^$%.[-]*+?(){}|", "a%x"}, "", {}, "",
+     "regexp-grep: bad pattern: illegal hexadecimal spec.\n  a%x\n     ^\n", 2},
     {"a set left open after a range", {"[a-"}, "", {}, "",
      "regexp-grep: bad pattern: no end of set (']') character\n  [a-\n     ^\n", 2},
     {"a range the wrong way round", {"[z-a]"}, "", {}, "",
@@ -189,17 +197,9 @@ const Case kCases[] = {
      std::string("regexp-grep: --json cannot be combined with -c, --count-matches, -l, -L or --files\n") + kUsage, 2},
 
     // grep's habits: -r with option letters is refused; grep's constructs that mean something else warn.
-    {"-rn is refused", {"-rn", "import", "."}, "", {}, "",
-     std::string("regexp-grep: '-rn': -r is the replacement template here, not grep's recursive search (a directory "
-                 "is searched without an option); to replace matches with 'n', write --replace='n'\n") + kUsage, 2},
-    {"-ril is refused", {"-ril", "import", "."}, "", {}, "",
-     std::string("regexp-grep: '-ril': -r is the replacement template here, not grep's recursive search (a "
-                 "directory is searched without an option); to replace matches with 'il', write --replace='il'\n") +
-         kUsage, 2},
-    {"-r -n is refused", {"-r", "-n", "import", "."}, "", {}, "",
-     std::string("regexp-grep: '-r -n': -r is the replacement template here, not grep's recursive search (a "
-                 "directory is searched without an option); to replace matches with '-n', write --replace='-n'\n") +
-         kUsage, 2},
+    {"-rn is refused", {"-rn", "import", "."}, "", {}, "", Refusal("-rn", "n"), 2},
+    {"-ril is refused", {"-ril", "import", "."}, "", {}, "", Refusal("-ril", "il"), 2},
+    {"-r -n is refused", {"-r", "-n", "import", "."}, "", {}, "", Refusal("-r -n", "-n"), 2},
     {"a template of other letters is taken", {"-rXY", "a"}, "a\n", {}, "XY\n", "", 0},
     {"a template of digits is taken", {"-r0", "a"}, "a\n", {}, "0\n", "", 0},
     {"the long template is taken", {"--replace=n", "a"}, "a\n", {}, "n\n", "", 0},

@@ -12,17 +12,12 @@ namespace {
 
 bool IsClassLetter(char16_t c) { return std::u16string_view(u"wWdDsSlLuU").find(c) != std::u16string_view::npos; }
 
+// The control character of an escape letter (\t, \n, ...), or 0 for any other letter.
 char16_t ControlCharacter(char16_t letter) {
-    switch (letter) {
-    case u't': return 9;
-    case u'n': return 10;
-    case u'r': return 13;
-    case u'f': return 12;
-    case u'b': return 8;
-    case u'a': return 7;
-    case u'e': return 27;
-    default: return 0;
-    }
+    static const std::u16string_view letters = u"tnrfbae";
+    static const char16_t controls[] = {9, 10, 13, 12, 8, 7, 27};
+    std::size_t at = letters.find(letter);
+    return at == std::u16string_view::npos ? 0 : controls[at];
 }
 
 int HexDigit(char16_t c) {
