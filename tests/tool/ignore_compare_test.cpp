@@ -1,7 +1,8 @@
 // regexp-grep's ignore files beside git's own: in a fresh repository of
 // fixture files, the files that `regexp-grep --files --hidden` lists (its
-// .git passed over with -g) must be those that `git ls-files --others
-// --exclude-standard` lists, which git decides with its check-ignore rules.
+// .git passed over with -g) must be the fixture files that `git
+// check-ignore` does not name as ignored (it names those under an ignored
+// directory too).
 // A table of named cases (nested files, negation, anchoring, directory-only
 // rules, '**', quoting, info/exclude, the global excludes file) and trees
 // and .gitignore files made at random from a small alphabet. The user's own
@@ -70,19 +71,23 @@ const IgnoreCase kCases[] = {
      "HOME=$PWD/home; export HOME"},
 };
 
-// Lists the files of a fresh repository with git and with the tool; both listings sorted.
+// The fixture files that git does not ignore, and those the tool lists, in a fresh repository.
 void ExpectSameListing(const Files &files, const std::string &setUp) {
     static const std::string git = FindOnPath("git");
     if (git.empty()) GTEST_SKIP() << "git is not on the PATH; scripts/install-deps.sh installs it";
     const std::string script = "git init -q . && " + (setUp.empty() ? std::string() : setUp + " && ") +
-                               "git ls-files --others --exclude-standard && echo ===== && "
-                               "\"$0\" --files --hidden -g '!.git'";
-    ToolRun run = RunProgram("/bin/sh", {"-c", script, REGEXP_GREP_PATH}, "", files,
+                               "{ git check-ignore --stdin -z; echo =====; \"$0\" --files --hidden -g '!.git'; }";
+    std::string paths;
+    for (const auto &[path, content] : files) paths += path + '\0';
+    ToolRun run = RunProgram("/bin/sh", {"-c", script, REGEXP_GREP_PATH}, paths, files,
                              {"HOME=/nonexistent-home", "XDG_CONFIG_HOME=/nonexistent-config", "GIT_CONFIG_NOSYSTEM=1"});
     ASSERT_EQ(run.err, "");
     std::size_t split = run.out.find("=====\n");
     ASSERT_NE(split, std::string::npos) << run.out;
-    EXPECT_EQ(SortedLines(run.out.substr(split + 6)), SortedLines(run.out.substr(0, split)));
+    std::string ignored = run.out.substr(0, split), kept;
+    for (const auto &[path, content] : files)
+        if (ignored.find(path + '\0') != 0 && ignored.find('\0' + path + '\0') == std::string::npos) kept += path + "\n";
+    EXPECT_EQ(SortedLines(run.out.substr(split + 6)), SortedLines(kept));
 }
 
 class IgnoreCompare : public ::testing::TestWithParam<IgnoreCase> {};
