@@ -1,9 +1,10 @@
 // The command line of regexp-grep: what it asks for, parsed from argv in the
 // manner of grep (clustered short options, values attached or separate, long
-// options with '=' or a separate value, options after operands, '--'), and
-// the --help text. Patterns of -e, -f and the operand are split at line
-// feeds, one pattern a line, as grep does. Tested through the built tool by
-// tests/tool.
+// options with '=' or a separate value, -NUM for the context, options after
+// operands, '--'), and the --help text. Patterns of -e, -f and the operand
+// are split at line feeds, one pattern a line, as grep does. A -r template
+// made of option letters (grep's '-rn') is refused. Tested through the built
+// tool by tests/tool.
 #ifndef REGEXP_GREP_OPTIONS_HPP
 #define REGEXP_GREP_OPTIONS_HPP
 
