@@ -219,7 +219,7 @@ def ignore_case_table(names, figures):
 
 
 def load_tool_timings(path):
-    """[(kind, pattern, command, seconds, answer)] in the order of the run; kind "file" or "tree"."""
+    """[(kind, pattern, command, seconds, answer)] in the order of the run; kind "file", "tree" or "large"."""
     with open(path) as f:
         return [(k, p, c, float(s), n)
                 for k, p, c, s, n in (line.rstrip("\n").split("\t") for line in f if line.strip())]
@@ -230,25 +230,35 @@ TOOL = "regexp-grep"
 
 def tool_rows(timings, kind, answer_name):
     """One table: each command with its time, answer, the tool's time over it (above 1x the peer is
-    faster; the tool's row with its threads is the reference) and the -i cost."""
+    faster; the tool's row with its threads is the reference) and the -i cost; on a tree also the
+    tool's time on one thread over its time in the row (the speed-up of its threads)."""
     rows = [t for t in timings if t[0] == kind]
     seconds = {(p, c): s for _, p, c, s, _ in rows}
-    reference = {}  # (pattern, caseless) -> the tool's time, all threads
+    reference, single = {}, {}  # (pattern, caseless) -> the tool's time with its threads, with one
     for _, p, c, s, _ in rows:
-        if c.startswith(TOOL + " ") and " -j 1 " not in c:
+        if c.startswith(TOOL + " ") and " -j " not in c:
             reference.setdefault((p, " -i " in c), s)
-    out = table_head(["pattern", "command", "best (ms)", answer_name, "tool / this", "-i / without"])
+        if c.startswith(TOOL + " ") and " -j 1 " in c:
+            single.setdefault((p, " -i " in c), s)
+    tree = kind != "file"
+    head = ["pattern", "command", "best (ms)", answer_name, "tool / this", "-i / without"]
+    out = table_head(head + ["tool -j 1 / this"] if tree else head)
     for _, pattern, command, s, answer in rows:
         plain = seconds.get((pattern, command.replace(" -i ", " ", 1))) if " -i " in command else None
-        own = reference.get((pattern, " -i " in command))
-        versus = "" if command.startswith(TOOL + " ") and " -j 1 " not in command or not own else fmt_ratio(own / s)
-        out.append(table_row([f"`{pattern}`", f"`{command}`", f"{1e3 * s:,.1f}", answer, versus,
-                              fmt_ratio(s / plain) if plain else ""]))
+        key = (pattern, " -i " in command)
+        own, alone = reference.get(key), single.get(key)
+        ours = command.startswith(TOOL + " ")
+        versus = "" if ours and " -j " not in command or not own else fmt_ratio(own / s)
+        cells = [f"`{pattern}`", f"`{command}`", f"{1e3 * s:,.1f}", answer, versus,
+                 fmt_ratio(s / plain) if plain else ""]
+        if tree:
+            cells.append(fmt_ratio(alone / s) if ours and alone and " -j 1 " not in command else "")
+        out.append(table_row(cells))
     return out
 
 
 def tool_table(timings, runs):
-    """The command-line tool beside pcre2grep, GNU grep and ripgrep: on one file, and on a tree."""
+    """The command-line tool beside pcre2grep, GNU grep and ripgrep: on one file, and on two trees."""
     out = ["## The command-line tool", "",
            "`regexp-grep` beside `pcre2grep -u`, GNU `grep -E` (in the C.UTF-8 locale) and ripgrep (`rg`), "
            "side by side in one run of `bench/tool_timings.sh` with hyperfine: wall time, the best of "
@@ -262,12 +272,22 @@ def tool_table(timings, runs):
            "corpus given as 100 `-e` options. \"lines\" is what the command counted (the caseless counts "
            "differ where a tool folds differently).", ""]
     out += tool_rows(timings, "file", "lines")
-    out += ["", "### A tree", "",
-            "Listing (`-l`) the files that match under the Python standard library's folder (sources and "
-            "compiled `.pyc` files, which are binary), searched recursively: `regexp-grep` with a thread per "
-            "core and with one (`-j 1`), ripgrep searching every file (`-uuu`), `pcre2grep -U -r` (UTF mode "
-            "that allows invalid bytes), `grep -r`. \"files\" is the number of files listed.", ""]
-    out += tool_rows(timings, "tree", "files")
+    trees = [("tree", "A tree: the Python standard library",
+              "Listing (`-l`) the files that match under the Python standard library's folder (sources and "
+              "compiled `.pyc` files, which are binary), searched recursively"),
+             ("large", "A large tree: the system's shared data",
+              "Listing (`-l`) the files that match under `/usr/share` (some 60,000 files, many of them binary: "
+              "images, translations, compressed manual pages), searched recursively")]
+    for kind, title, what in trees:
+        if not any(t[0] == kind for t in timings):
+            continue
+        out += ["", f"### {title}", "",
+                what + ": `regexp-grep -uu` (every file) with a thread per core, with one (`-j 1`) and with "
+                "eight (`-j 8`), ripgrep with `-uu` (every file, though it stops reading a binary file at its "
+                "first NUL) with its threads and with one, `pcre2grep -U -r` (UTF mode that allows invalid "
+                "bytes), `grep -r`. \"files\" is the number of files listed; \"tool -j 1 / this\" is the "
+                "tool's time on one thread divided by its time in the row: how much its threads gain.", ""]
+        out += tool_rows(timings, kind, "files")
     return out + [""]
 
 

@@ -2,21 +2,25 @@
 # Times the command-line tool beside pcre2grep, GNU grep and ripgrep, in one
 # run. On one file (four copies of the Python standard library's sources
 # concatenated) each counts (-c) the lines that match patterns of several
-# kinds, with and without -i, and a list of 100 words given as 100 -e; on a
-# tree (the Python standard library's folder) each lists (-l) the files that
-# match, the tool with its threads and with one. Wall time is the best of RUNS
-# runs of hyperfine (after one warm-up run), with the output into a pipe: GNU
-# grep stops at the first match when it writes to /dev/null, hyperfine's
-# default. Writes one line "kind<TAB>pattern<TAB>command<TAB>seconds<TAB>answer"
-# per timing to standard output, kind "file" or "tree"; the answer is the
-# count (file) or the number of files listed (tree).
+# kinds, with and without -i, and a list of 100 words given as 100 -e; on two
+# trees, the Python standard library's folder (about 1,400 files; kind
+# "tree") and the system's shared data, /usr/share (60,000 files or so, many
+# of them binary; kind "large"), each lists (-l) the files that match: the
+# tool with its threads, with one and with eight, ripgrep with its threads
+# and with one. Wall time is the best of RUNS runs of hyperfine (after one
+# warm-up run), with the output into a pipe: GNU grep stops at the first
+# match when it writes to /dev/null, hyperfine's default. Writes one line
+# "kind<TAB>pattern<TAB>command<TAB>seconds<TAB>answer" per timing to
+# standard output, kind "file", "tree" or "large"; the answer is the count
+# (file) or the number of files listed (trees).
 #   bench/tool_timings.sh REGEXP_GREP WORK_DIR
-# Environment: RUNS (default 10). pcre2grep runs in UTF mode (-u; -U on the
-# tree, whose compiled files are not UTF-8), grep in
-# the C.UTF-8 locale, so that all of them read UTF-8 and ignore case beyond
-# ASCII; ripgrep searches every file of the tree (-uuu: ignore files, hidden
-# and binary files too), as the others do. A peer that is not installed is
-# left out.
+# Environment: RUNS (default 10); LARGE_TREE (default /usr/share). pcre2grep
+# runs in UTF mode (-u; -U on the trees, whose compiled files are not UTF-8),
+# grep in the C.UTF-8 locale, so that all of them read UTF-8 and ignore case
+# beyond ASCII; on the trees the tool and ripgrep search every file with -uu
+# (no ignore files, hidden files too; ripgrep still passes over a binary
+# file at its first NUL), grep -r and pcre2grep -r do anyway. A peer that is
+# not installed is left out.
 set -eu
 tool=$1
 work=$2
@@ -26,6 +30,7 @@ command -v hyperfine >/dev/null || { echo "tool_timings.sh: hyperfine is not ins
 mkdir -p "$work"
 corpus=$work/python-stdlib.py
 tree=$(find /usr/lib -maxdepth 1 -name 'python3.*' -type d | LC_ALL=C sort | tail -n 1)
+large=${LARGE_TREE:-/usr/share}
 sources=$(find /usr/lib/python3.* -name '*.py' -type f | LC_ALL=C sort)
 # shellcheck disable=SC2086 # one word per file name; the names have no spaces
 cat $sources $sources $sources $sources >"$corpus"
@@ -38,7 +43,7 @@ time_one() {
     kind=$1
     pattern=$2
     shift 2
-    if [ "$kind" = tree ]; then answer=$("$@" | wc -l || true); else answer=$("$@" || true); fi
+    if [ "$kind" = file ]; then answer=$("$@" || true); else answer=$("$@" | wc -l || true); fi
     csv=$work/timing.csv
     hyperfine --shell=none --warmup 1 --runs "$runs" --ignore-failure --output=pipe --command-name run \
         --export-csv "$csv" "$(quoted "$@")" >/dev/null
@@ -52,11 +57,12 @@ quoted() {
 }
 
 # The command as the report shows it: the tool's name, not its path; the
-# corpus, the tree and the word list by name.
+# corpus, the trees and the word list by name.
 shown() {
     name=$(basename "$1")
     shift
-    echo "$name $*" | sed -e "s|$corpus|corpus|" -e "s|$tree|tree|" -e "s|$word_options|-e WORD... |"
+    echo "$name $*" | sed -e "s|$corpus|corpus|" -e "s|$tree|tree|" -e "s|$large|large-tree|" \
+        -e "s|$word_options|-e WORD... |"
 }
 
 # Every peer on one search: kind, label, options before the pattern words.
@@ -64,18 +70,26 @@ each_peer() {
     kind=$1
     label=$2
     shift 2
-    if [ "$kind" = tree ]; then
-        time_one tree "$label" "$tool" "$@" "$tree"
-        time_one tree "$label" "$tool" -j 1 "$@" "$tree"
-        if command -v rg >/dev/null; then time_one tree "$label" rg -uuu "$@" "$tree"; fi
-        if command -v pcre2grep >/dev/null; then time_one tree "$label" pcre2grep -U -r "$@" "$tree"; fi
-        time_one tree "$label" env LC_ALL=C.UTF-8 grep -E -r "$@" "$tree"
-    else
+    case $kind in
+    file)
         time_one file "$label" "$tool" "$@" "$corpus"
         if command -v pcre2grep >/dev/null; then time_one file "$label" pcre2grep -u "$@" "$corpus"; fi
         time_one file "$label" env LC_ALL=C.UTF-8 grep -E "$@" "$corpus"
         if command -v rg >/dev/null; then time_one file "$label" rg "$@" "$corpus"; fi
-    fi
+        ;;
+    *)
+        if [ "$kind" = tree ]; then folder=$tree; else folder=$large; fi
+        time_one "$kind" "$label" "$tool" -uu "$@" "$folder"
+        time_one "$kind" "$label" "$tool" -uu -j 1 "$@" "$folder"
+        time_one "$kind" "$label" "$tool" -uu -j 8 "$@" "$folder"
+        if command -v rg >/dev/null; then
+            time_one "$kind" "$label" rg -uu "$@" "$folder"
+            time_one "$kind" "$label" rg -uu -j 1 "$@" "$folder"
+        fi
+        if command -v pcre2grep >/dev/null; then time_one "$kind" "$label" pcre2grep -U -r "$@" "$folder"; fi
+        time_one "$kind" "$label" env LC_ALL=C.UTF-8 grep -E -r "$@" "$folder"
+        ;;
+    esac
 }
 
 for pattern in 'Exception' '[A-Z][a-z]+ing' 'socket|thread|signal|select|queue' '\w+Error\('; do
@@ -92,3 +106,8 @@ for pattern in 'Exception' 'socket|thread|signal|select|queue'; do
         each_peer tree "$pattern" -l $case_flag "$pattern"
     done
 done
+if [ -d "$large" ]; then
+    for pattern in 'Exception' 'xyzzy' 'socket|thread|signal|select|queue'; do
+        each_peer large "$pattern" -l "$pattern"
+    done
+fi

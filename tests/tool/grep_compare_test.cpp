@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,6 +40,8 @@ const Files &Corpus() {
         {"tree/sub/z.log", "foo in z\n"},
         {"tree/.hidden.txt", "foo hidden\n"},
         {"tree/skip/w.txt", "foo in w\n"},
+        {"emoji.txt", "x\xf0\x9f\x98\x80y\nab\n"},
+        {"records.dat", std::string("a\nb\0ab\0a\n\nb\0", 12)},
     };
     return files;
 }
@@ -52,6 +53,7 @@ struct Compared {
     std::vector<std::string> toolOnly = {};  // options grep does not have
     std::vector<std::string> environment = {};
     bool sortLines = false;  // compare the lines as sets: grep's directory order is the file system's
+    std::string input = {};  // standard input
 };
 
 void PrintTo(const Compared &c, std::ostream *out) { *out << c.name; }
@@ -137,25 +139,65 @@ const Compared kCompared[] = {
     {"NUL-separated records, only matching", {"-z", "-o", "fo+", "nul.dat"}},
     {"NUL-separated records, counted", {"-z", "-c", "o", "nul.dat"}},
 
-    // Directories: grep needs -r, and walks in the file system's order.
-    {"directory", {"foo", "tree"}, {"-r"}, {}, {}, true},
-    {"directory, numbered", {"-n", "foo", "tree", "a.txt"}, {"-r"}, {}, {}, true},
-    {"directory, include", {"--include=*.txt", "foo", "tree"}, {"-r"}, {}, {}, true},
+    // Directories: grep needs -r, and walks in the file system's order; the
+    // tool searches hidden files too with -uu.
+    {"directory", {"foo", "tree"}, {"-r"}, {"-uu"}, {}, true},
+    {"directory, numbered", {"-n", "foo", "tree", "a.txt"}, {"-r"}, {"-uu"}, {}, true},
+    {"directory, include", {"--include=*.txt", "foo", "tree"}, {"-r"}, {"-uu"}, {}, true},
     {"directory, exclude", {"--exclude=*.log", "--exclude=.*", "foo", "tree"}, {"-r"}, {}, {}, true},
-    {"directory, exclude-dir", {"--exclude-dir=skip", "-c", "foo", "tree"}, {"-r"}, {}, {}, true},
-    {"directory, files with matches", {"-l", "in", "tree"}, {"-r"}, {}, {}, true},
-    {"directory, files without match", {"-L", "in", "tree"}, {"-r"}, {}, {}, true},
+    {"directory, exclude-dir", {"--exclude-dir=skip", "-c", "foo", "tree"}, {"-r"}, {"-uu"}, {}, true},
+    {"directory, files with matches", {"-l", "in", "tree"}, {"-r"}, {"-uu"}, {}, true},
+    {"directory, files without match", {"-L", "in", "tree"}, {"-r"}, {"-uu"}, {}, true},
     {"include and exclude apply to operands", {"-c", "--include=*.txt", "--exclude=b*", "foo", "a.txt", "b.txt", "bin.dat"}},
-    {"directory, one thread", {"-c", "foo", "tree"}, {"-r"}, {"-j", "1"}, {}, true},
-};
+    {"directory, one thread", {"-c", "foo", "tree"}, {"-r"}, {"-uu", "-j", "1"}, {}, true},
+    {"include first drops files that neither matches", {"--include=*.txt", "--exclude=x*", "foo", "tree"}, {"-r"},
+     {"-uu"}, {}, true},
+    {"exclude first keeps files that neither matches", {"--exclude=*.log", "--include=x*", "-l", "foo", "tree"},
+     {"-r"}, {"-uu"}, {}, true},
+    {"the last include or exclude that matches decides", {"--exclude=x*", "--include=*.txt", "-l", "foo", "tree"},
+     {"-r"}, {"-uu"}, {}, true},
+    {"exclude matches a trailing part of an operand", {"-c", "--exclude=sub/*", "foo", "tree/sub/y.txt", "tree/x.txt"}},
+    {"exclude-dir applies to operands", {"--exclude-dir=sub", "-c", "foo", "tree/sub", "tree/x.txt"}, {"-r"}, {"-uu"}},
+    {"-R", {"-R", "-c", "foo", "tree"}, {}, {"-uu"}, {}, true},
+    {"--recursive", {"--recursive", "-l", "foo", "tree"}, {}, {"-uu"}, {}, true},
 
-std::vector<std::string> SortedLines(const std::string &text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    std::sort(lines.begin(), lines.end());
-    return lines;
-}
+    // Options that grep has beside those above.
+    {"context as -NUM", {"-1", "-n", "three", "a.txt"}},
+    {"context as -NUM in a cluster", {"-n2", "three", "a.txt"}},
+    {"no group separator", {"--no-group-separator", "-A", "1", "foo", "a.txt"}},
+    {"group separator", {"--group-separator=::", "-C", "1", "-e", "bar", "-e", "one", "a.txt", "b.txt"}},
+    {"empty group separator", {"--group-separator=", "-A", "0", "foo", "a.txt"}},
+    {"label", {"--label=IN", "-H", "-c", "foo"}, {}, {}, {}, false, "foo\nbar\n"},
+    {"label beside a file", {"--label=IN", "foo", "-", "b.txt"}, {}, {}, {}, false, "a foo\n"},
+    {"no ignore case", {"-i", "--no-ignore-case", "foo", "b.txt"}},
+    {"null after names", {"-Z", "-l", "foo", "a.txt", "b.txt"}},
+    {"null after names, lines", {"-Z", "-n", "foo", "a.txt", "b.txt"}},
+    {"null after names, counts", {"--null", "-c", "foo", "a.txt", "b.txt"}},
+
+    // Answers that once differed from grep's.
+    {"max count 0", {"-m", "0", "foo", "a.txt"}},
+    {"max count 0 with counts", {"-c", "-m", "0", "foo", "a.txt", "b.txt"}},
+    {"max count 0 lists every file with -L", {"-L", "-m", "0", "foo", "a.txt", "b.txt"}},
+    {"max count 0 does not open files", {"-m", "0", "foo", "missing.txt"}},
+    {"whole words, a shorter match at the same start", {"-w", "-o", "-n", "foo.?", "a.txt"}},
+    {"whole words, shorter matches of several patterns", {"-w", "-c", "-e", "fo+d?", "-e", "bar.", "a.txt", "b.txt"}},
+    {"files with matches and context", {"-l", "-C", "1", "foo", "a.txt", "b.txt", "long.txt"}},
+    {"files without match and context", {"-L", "-A", "2", "qux", "a.txt", "b.txt", "long.txt"}},
+    {"counts and context", {"-c", "-B", "1", "foo", "a.txt", "b.txt"}},
+    {"the empty pattern", {"", "a.txt"}},
+    {"the empty pattern counted", {"-c", "", "a.txt", "b.txt"}},
+    {"the empty pattern among others", {"-n", "-e", "zzz", "-e", "", "b.txt"}},
+    {"the empty pattern, whole lines", {"-x", "-n", "", "a.txt"}},
+    {"the empty pattern, whole words", {"-w", "-n", "", "a.txt", "b.txt"}},
+    {"the empty pattern, only matching", {"-o", "", "a.txt"}},
+    {"the empty pattern, inverted", {"-v", "-c", "", "a.txt"}},
+    {"the empty pattern, colored", {"--color=always", "", "b.txt"}},
+    {"a match that ends inside a character", {"-o", "[^a-z]", "emoji.txt"}, {}, {}, {"LC_ALL=C.UTF-8"}},
+    {"a colored match that ends inside a character", {"--color=always", "[^a-z]", "emoji.txt"}, {}, {},
+     {"LC_ALL=C.UTF-8"}},
+    {"NUL-separated records, dot matches a line feed", {"-z", "-c", "a.b", "records.dat"}},
+    {"NUL-separated records, dot matches line feeds", {"-z", "-o", "a..?b", "records.dat"}},
+};
 
 // The messages of the program at `path` as regexp-grep's: "PATH: " at a line's start becomes "regexp-grep: ".
 std::string Renamed(std::string err, const std::string &path) {
@@ -183,10 +225,10 @@ TEST_P(GrepCompare, PrintsWhatGrepPrints) {
     grepArgs.insert(grepArgs.end(), c.args.begin(), c.args.end());
     std::vector<std::string> environment{"LC_ALL=C"};
     environment.insert(environment.end(), c.environment.begin(), c.environment.end());
-    ToolRun expected = RunProgram(grep, grepArgs, "", Corpus(), environment);
+    ToolRun expected = RunProgram(grep, grepArgs, c.input, Corpus(), environment);
     std::vector<std::string> toolArgs = c.toolOnly;
     toolArgs.insert(toolArgs.end(), c.args.begin(), c.args.end());
-    ToolRun run = RunProgram(REGEXP_GREP_PATH, toolArgs, "", Corpus(), environment);
+    ToolRun run = RunProgram(REGEXP_GREP_PATH, toolArgs, c.input, Corpus(), environment);
     if (c.sortLines) {
         EXPECT_EQ(SortedLines(run.out), SortedLines(expected.out));
     } else {

@@ -30,6 +30,9 @@ ToolRun RunTool(const std::vector<std::string> &args, const std::string &input =
 // A test's name made of a case's description: letters and digits kept, the rest '_'.
 std::string TestName(const char *description);
 
+// The lines of a text, sorted (to compare outputs whose order may differ).
+std::vector<std::string> SortedLines(const std::string &text);
+
 // The full path of a program found on PATH; empty when there is none.
 std::string FindOnPath(const std::string &name);
 

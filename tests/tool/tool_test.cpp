@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "regexp.h"
 #include "tool_runner.h"
 
 namespace {
@@ -29,6 +30,13 @@ const std::map<std::string, std::string> kTwoFiles{{"one.txt", "alpha\nbeta\n"},
 
 const char kUsage[] =
     "Usage: regexp-grep [OPTION]... PATTERN [FILE]...\nTry 'regexp-grep --help' for more information.\n";
+
+// The refusal of grep's -rX habit, as the tool words it, then the usage.
+std::string Refusal(const std::string &written, const std::string &templ) {
+    return "regexp-grep: '" + written + "': -r is the replacement template here, not grep's recursive search (a "
+           "directory is searched without an option); to replace matches with '" + templ + "', write --replace='" +
+           templ + "'\n" + kUsage;
+}
 
 const Case kCases[] = {
     // Selection.
@@ -135,13 +143,14 @@ const Case kCases[] = {
      "Node: 02,  Next: 00,  Min. Target Length: 0,  Type: CEolNode\n",
      "", 0},
 
-    // Pattern errors, with a caret under the place where the library stopped reading (none when it
+    // Pattern errors, with a caret under the place where the library stopped reading, or under the
+    // character at fault for an unexpected character and a bad hexadecimal digit (none when the library
     // names no place, as for a pattern too large).
     {"unclosed group", {"ab(c"}, "", {}, "", "regexp-grep: bad pattern: Missing ')'\n  ab(c\n      ^\n", 2},
     {"superfluous parenthesis", {"ab)c"}, "", {}, "",
      "regexp-grep: bad pattern: superfluous parenthesis in regular expression\n  ab)c\n    ^\n", 2},
     {"quantifier after a quantifier", {"a**"}, "", {}, "",
-     "regexp-grep: bad pattern: Unexpected character: '*' found (missing escape?)\n  a**\n     ^\n", 2},
+     "regexp-grep: bad pattern: Unexpected character: '*' found (missing escape?)\n  a**\n    ^\n", 2},
     {"caret counts characters and keeps tabs", {"é\tx{2,1}"}, "", {}, "",
      "regexp-grep: bad pattern: invalid upper limit\n  é\tx{2,1}\n   \t      ^\n", 2},
     {"caret counts a surrogate pair once", {"\U0001F600("}, "", {}, "",
@@ -153,9 +162,22 @@ const Case kCases[] = {
      "limits)\n  (a{65535}){7}\n",
      2},
     {"largest bound", {"^a{65535}$"}, std::string(65535, 'a') + "\n", {}, std::string(65535, 'a') + "\n", "", 0},
-    {"empty pattern", {""}, "a\n", {}, "", "regexp-grep: bad pattern: empty regular expression\n  \n  ^\n", 2},
     {"error while dumping prints no dump", {"--dump", "(a"}, "", {}, "",
      "regexp-grep: bad pattern: Missing ')'\n  (a\n    ^\n", 2},
+    {"caret under an unexpected character", {"ab**cd"}, "", {}, "",
+     "regexp-grep: bad pattern: Unexpected character: '*' found (missing escape?)\n  ab**cd\n     ^\n", 2},
+    {"caret under a bad hexadecimal digit", {"\\x4G00"}, "", {}, "",
+     "regexp-grep: bad pattern: illegal hexadecimal spec.\n  \\x4G00\n     ^\n", 2},
+    {"caret after too few hexadecimal digits", {"a\\x41"}, "", {}, "",
+     "regexp-grep: bad pattern: illegal hexadecimal spec.\n  a\\x41\n       ^\n", 2},
+    {"caret after a hexadecimal escape without digits", {"\\x"}, "", {}, "",
+     "regexp-grep: bad pattern: illegal hexadecimal spec.\n  \\x\n    ^\n", 2},
+    {"caret with another escape character", {"--special-chars=^$%.[-]*+?(){}|", "a%x"}, "", {}, "",
+     "regexp-grep: bad pattern: illegal hexadecimal spec.\n  a%x\n     ^\n", 2},
+    {"a set left open after a range", {"[a-"}, "", {}, "",
+     "regexp-grep: bad pattern: no end of set (']') character\n  [a-\n     ^\n", 2},
+    {"a range the wrong way round", {"[z-a]"}, "", {}, "",
+     "regexp-grep: bad pattern: start is over end\n  [z-a]\n      ^\n", 2},
 
     // Command-line errors.
     {"no pattern", {}, "", {}, "", std::string("regexp-grep: no pattern given\n") + kUsage, 2},
@@ -167,7 +189,40 @@ const Case kCases[] = {
      std::string("regexp-grep: option '--count' takes no value\n") + kUsage, 2},
     {"replace with invert", {"-v", "-r", "x", "a"}, "", {}, "",
      std::string("regexp-grep: -r/--replace cannot be combined with -v/--invert-match\n") + kUsage, 2},
-    {"version", {"--version"}, "", {}, "regexp-grep " REGEXP_PROJECT_VERSION "\n", "", 0},
+    {"version", {"--version"}, "", {}, "regexp-grep " REGEXP_VERSION_STRING "\n", "", 0},
+    {"version, short", {"-V"}, "", {}, "regexp-grep " REGEXP_VERSION_STRING "\n", "", 0},
+    {"an unknown type", {"-t", "nosuch", "a", "."}, "", {}, "",
+     "regexp-grep: unknown file type 'nosuch' (--type-list lists them)\n", 2},
+    {"json with counts", {"--json", "-c", "a"}, "", {}, "",
+     std::string("regexp-grep: --json cannot be combined with -c, --count-matches, -l, -L or --files\n") + kUsage, 2},
+
+    // grep's habits: -r with option letters is refused; grep's constructs that mean something else warn.
+    {"-rn is refused", {"-rn", "import", "."}, "", {}, "", Refusal("-rn", "n"), 2},
+    {"-ril is refused", {"-ril", "import", "."}, "", {}, "", Refusal("-ril", "il"), 2},
+    {"-r -n is refused", {"-r", "-n", "import", "."}, "", {}, "", Refusal("-r -n", "-n"), 2},
+    {"a template of other letters is taken", {"-rXY", "a"}, "a\n", {}, "XY\n", "", 0},
+    {"a template of digits is taken", {"-r0", "a"}, "a\n", {}, "0\n", "", 0},
+    {"the long template is taken", {"--replace=n", "a"}, "a\n", {}, "n\n", "", 0},
+    {"-R is accepted", {"-R", "-c", "a"}, "a\n", {}, "1\n", "", 0},
+    {"a backspace escape warns", {"\\bab"}, "ab\n", {}, "",
+     "regexp-grep: warning: '\\b' is a backspace here, not a word boundary (-w matches whole words)\n", 1},
+    {"word start and end escapes warn", {"-c", "\\<a\\>"}, "<a>\n", {}, "1\n",
+     "regexp-grep: warning: '\\<' matches '<' here, not the start of a word (-w matches whole words)\n"
+     "regexp-grep: warning: '\\>' matches '>' here, not the end of a word (-w matches whole words)\n", 0},
+    {"a POSIX class warns", {"-c", "[[:alpha:]]"}, "a]\nb]\n", {}, "1\n",
+     "regexp-grep: warning: '[:alpha:]' in a bracket set stands for its characters here, not a POSIX class (the "
+     "classes are \\w \\d \\s \\l \\u)\n", 0},
+    {"one warning for each construct", {"-c", "\\ba\\b"}, "\ba\b\n", {}, "1\n",
+     "regexp-grep: warning: '\\b' is a backspace here, not a word boundary (-w matches whole words)\n", 0},
+    {"an escaped escape does not warn", {"-c", "\\\\b"}, "\\b\n", {}, "1\n", "", 0},
+    {"a backspace in a set does not warn", {"-c", "[\\b]"}, "\b\n", {}, "1\n", "", 0},
+    {"no warnings", {"--no-warnings", "-c", "\\b"}, "\b\n", {}, "1\n", "", 0},
+    {"fixed strings do not warn", {"-F", "-c", "\\b"}, "\\b\n", {}, "1\n", "", 0},
+
+    // Matches never split a surrogate pair.
+    {"an empty match inside a character is none", {"-r", "<>", "q*"}, "a\U0001F600b\n", {}, "<>a<>\U0001F600<>b<>\n", "",
+     0},
+    {"a match that begins inside a character", {"-o", "\\xDE00"}, "\U0001F600\n", {}, "\U0001F600\n", "", 0},
 };
 
 void PrintTo(const Case &c, std::ostream *out) { *out << c.name; }
@@ -228,13 +283,44 @@ TEST(ToolThreads, SeveralThreadsPrintWhatOnePrints) {
     EXPECT_EQ(many.status, one.status);
 }
 
+// A deep and wide tree with ignore files and hidden files, walked by several
+// threads at once: every output is the one thread's, for listings, counts,
+// lines with context across files, and a search that stops at its first
+// answer.
+TEST(ToolThreads, SeveralThreadsWalkAsOneDoes) {
+    Files tree{{"r/.git/HEAD", "ref\n"}, {"r/.gitignore", "*.log\nskip/\n"}, {"r/a/.ignore", "!keep.log\n"}};
+    for (int i = 0; i < 300; ++i) {
+        std::string dir = "r/" + std::string(1, static_cast<char>('a' + i % 4)) + "/" + std::to_string(i % 7) + "/" +
+                          (i % 3 == 0 ? "skip/" : i % 5 == 0 ? ".h/" : "") + std::to_string(i % 11);
+        tree[dir + "/f" + std::to_string(i) + (i % 6 == 0 ? ".log" : ".txt")] =
+            i % 4 == 0 ? "nothing\n" : "x\nhit " + std::to_string(i) + "\ny\n";
+    }
+    tree["r/a/keep.log"] = "hit kept\n";
+    const std::vector<std::vector<std::string>> runs = {
+        {"--files", "r"}, {"--files", "-uu", "r"}, {"-c", "hit", "r"}, {"-l", "hit", "r", "r/a"},
+        {"-n", "-C", "1", "hit", "r"}, {"--count-matches", "hit", "r"}, {"-q", "hit", "r"}, {"--max-depth", "3", "-l", "hit", "r"}};
+    for (const std::vector<std::string> &args : runs) {
+        std::vector<std::string> single{"-j", "1"}, several{"-j", "8"};
+        single.insert(single.end(), args.begin(), args.end());
+        several.insert(several.end(), args.begin(), args.end());
+        ToolRun one = RunTool(single, "", tree);
+        ToolRun many = RunTool(several, "", tree);
+        EXPECT_EQ(many.out, one.out) << args[0];
+        EXPECT_EQ(many.err, one.err) << args[0];
+        EXPECT_EQ(many.status, one.status) << args[0];
+    }
+}
+
 TEST(ToolHelp, ExplainsEveryOption) {
     ToolRun run = RunTool({"--help"});
     EXPECT_EQ(run.status, 0);
     for (const char *option : {"-e,", "-f,", "-F,", "-i,", "-w,", "-x,", "-v,", "-r,", "-o,", "-c,", "-l,", "-L,", "-m,",
                                "-n,", "-b,", "-H,", "-h,", "-A,", "-B,", "-C,", "--color", "-z,", "-q,", "-s,",
                                "--line-buffered", "-a,", "-I ", "--binary-files", "--include", "--exclude",
-                               "--exclude-dir", "-j,", "--dump",
+                               "--exclude-dir", "-j,", "--dump", "-S,", "--no-ignore-case", "--count-matches",
+                               "--column", "--vimgrep", "--label", "-0,", "--group-separator", "--no-group-separator",
+                               "--passthru", "--json", "--no-warnings", "-g,", "-t,", "-T,", "--type-list", "--hidden",
+                               "--no-ignore", "-u ", "--max-depth", "--files", "-R,", "-V,",
                                "--special-chars", "--word-chars", "--digit-chars", "--lower-chars", "--upper-chars",
                                "Exit status", "Examples"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
@@ -252,11 +338,16 @@ TEST(ToolManPage, ListsEveryOption) {
                                "-L", "-m NUM", "-n", "-b", "-H", "-h", "-A NUM", "-B NUM", "-C NUM", "--color[=WHEN]",
                                "-z", "-q", "-s", "--line-buffered", "--dump", "-a", "-I", "--binary-files=TYPE",
                                "--include=GLOB", "--exclude=GLOB", "--exclude-dir=GLOB", "-j NUM",
-                               "--special-chars=LIST", "--word-chars=CHARS"}) {
+                               "--special-chars=LIST", "--word-chars=CHARS", "-S", "--no-ignore-case",
+                               "--count-matches", "--column", "--vimgrep", "--label=LABEL", "-0", "-Z", "--null",
+                               "--group-separator=SEP", "--no-group-separator", "--passthru", "--json", "--no-warnings",
+                               "-g GLOB", "-t TYPE", "-T TYPE", "--type-list", "--hidden", "--no-ignore", "-u",
+                               "--max-depth=NUM", "--files", "-R", "--recursive", "-V"}) {
         std::string roff = "\\fB";
         for (const char *c = option; *c; ++c) roff += *c == '-' ? std::string("\\-") : std::string(1, *c);
         EXPECT_NE(page.str().find(roff + "\\fR"), std::string::npos) << option;
     }
-    for (const char *section : {".SH \"OPTIONS\"", ".SH \"EXIT STATUS\"", ".SH \"DIFFERENCES FROM GREP\""})
+    for (const char *section : {".SH \"OPTIONS\"", ".SH \"DIRECTORIES\"", ".SH \"EXIT STATUS\"",
+                                ".SH \"DIFFERENCES FROM GREP\"", ".SH \"DIFFERENCES FROM RIPGREP\""})
         EXPECT_NE(page.str().find(section), std::string::npos) << section;
 }

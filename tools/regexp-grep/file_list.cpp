@@ -1,14 +1,11 @@
-// ListInputs: a depth-first walk with std::filesystem; each directory's
-// entries are read whole and sorted before any is visited, so the order does
-// not depend on the file system. Globs are matched with fnmatch.
+// ListInputs: a depth-first walk, each directory listed whole (sorted and
+// filtered) before any of its entries is visited.
 #include "file_list.hpp"
 
-#include <algorithm>
 #include <filesystem>
-#include <vector>
 #include <system_error>
 
-#include <fnmatch.h>
+#include "directory_listing.hpp"
 
 namespace grep {
 
@@ -16,83 +13,54 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool AnyMatches(const std::vector<std::string> &globs, const std::string &name) {
-    for (const std::string &glob : globs)
-        if (fnmatch(glob.c_str(), name.c_str(), 0) == 0) return true;
-    return false;
+bool IsDirectory(const std::string &operand) {
+    std::error_code error;
+    return operand != "-" && fs::is_directory(operand, error);
 }
 
-std::string BaseName(const std::string &path) {
-    std::size_t end = path.find_last_not_of('/');
-    if (end == std::string::npos) return path;
-    std::size_t slash = path.rfind('/', end);
-    return path.substr(slash == std::string::npos ? 0 : slash + 1, end - (slash == std::string::npos ? 0 : slash + 1) + 1);
-}
-
-std::string Join(const std::string &directory, const std::string &name) {
-    return !directory.empty() && directory.back() == '/' ? directory + name : directory + "/" + name;
-}
-
-class Walker {
-public:
-    Walker(const Options &options, const std::function<bool(Input)> &take) : m_options(options), m_take(take) {}
-
-    // False when take asked to stop.
-    bool Directory(const std::string &path) {
-        std::error_code error;
-        fs::directory_iterator it(path, error), end;
-        std::vector<std::pair<std::string, fs::file_type>> entries;
-        for (; !error && it != end; it.increment(error)) {
-            std::error_code typeError;
-            fs::file_type type = it->symlink_status(typeError).type();
-            entries.emplace_back(it->path().filename().string(), type);
-        }
-        if (error) return m_take({path, error.message()});
-        std::sort(entries.begin(), entries.end());
-        for (const auto &[name, type] : entries) {
-            std::string child = Join(path, name);
-            bool goOn = true;
-            if (type == fs::file_type::directory) {
-                if (!AnyMatches(m_options.excludeDir, name)) goOn = Directory(child);
-            } else if (type == fs::file_type::regular && Selected(name)) {
-                goOn = m_take({child, {}});
-            }
-            if (!goOn) return false;
-        }
-        return true;
+// False when take asked to stop.
+bool Walk(const Options &options, const PathFilter &filter, const std::string &path, const IgnoreChain &parent,
+          unsigned depth, const std::function<bool(Input)> &take) {
+    if (!Listed(options, depth)) return true;
+    Listing listing = ListDirectory(filter, path, parent);
+    if (!listing.problem.empty()) return take({path, listing.problem});
+    for (const Entry &entry : listing.entries) {
+        bool goOn = entry.isDirectory ? Walk(options, filter, entry.path, listing.chain, depth + 1, take)
+                                      : take({entry.path, {}});
+        if (!goOn) return false;
     }
-
-    bool Selected(const std::string &name) const {
-        if (!m_options.include.empty() && !AnyMatches(m_options.include, name)) return false;
-        return !AnyMatches(m_options.exclude, name);
-    }
-
-private:
-    const Options &m_options;
-    const std::function<bool(Input)> &m_take;
-};
+    return true;
+}
 
 }  // namespace
 
-void ListInputs(const Options &options, const std::function<bool(Input)> &take) {
-    Walker walker(options, take);
-    for (const std::string &operand : options.files) {
-        std::error_code error;
-        bool goOn = true;
-        if (operand != "-" && fs::is_directory(operand, error))
-            goOn = walker.Directory(operand);
-        else if (operand == "-" || walker.Selected(BaseName(operand)))
-            goOn = take({operand, {}});
+std::vector<Operand> Operands(const Options &options, const PathFilter &filter) {
+    std::vector<Operand> operands;
+    for (const std::string &path : options.files) {
+        bool isDirectory = IsDirectory(path);
+        if (path != "-" && !filter.KeepsOperand(path, isDirectory)) continue;
+        operands.push_back({path, isDirectory, isDirectory ? filter.ForOperand(path) : nullptr});
+    }
+    if (options.files.empty() && options.listOnly)  // the current directory, its files named without "./"
+        operands.push_back({"", true, filter.ForOperand("")});
+    else if (options.files.empty())
+        operands.push_back({"-", false, nullptr});
+    return operands;
+}
+
+bool Listed(const Options &options, unsigned depth) { return !options.maxDepth || depth < *options.maxDepth; }
+
+void ListInputs(const Options &options, const PathFilter &filter, const std::function<bool(Input)> &take) {
+    for (const Operand &operand : Operands(options, filter)) {
+        bool goOn = operand.isDirectory ? Walk(options, filter, operand.path, operand.parent, 0, take)
+                                        : take({operand.path, {}});
         if (!goOn) return;
     }
-    if (options.files.empty()) take({"-", {}});
 }
 
 bool AnyDirectoryOperand(const Options &options) {
-    for (const std::string &operand : options.files) {
-        std::error_code error;
-        if (operand != "-" && fs::is_directory(operand, error)) return true;
-    }
+    for (const std::string &operand : options.files)
+        if (IsDirectory(operand)) return true;
     return false;
 }
 

@@ -1,18 +1,19 @@
-// ListInputs: the inputs of a run in their stable order, handed on one by
-// one as they are found, so that searching can begin while directories are
-// still read: the operands as given, each directory replaced by the files
-// under it, recursively, in the order of their names (byte order). In
-// directories, symbolic links and files that are not regular are passed
-// over, and --include, --exclude and --exclude-dir select by base name;
-// --include and --exclude apply to file operands too, as grep's do. Tested by
+// The inputs of a run in their stable order: the operands as given (none:
+// standard input; for --files the current directory), each directory replaced by the files under it, in the
+// order of their names, recursively (down to --max-depth). Operands: the
+// operands, each a file to search or a directory to walk; ListInputs: the
+// inputs one by one, found by one thread as they are handed on, for a run
+// on one thread (file_pool.hpp walks and searches on several). Tested by
 // tests/tool.
 #ifndef REGEXP_GREP_FILE_LIST_HPP
 #define REGEXP_GREP_FILE_LIST_HPP
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "options.hpp"
+#include "path_filter.hpp"
 
 namespace grep {
 
@@ -21,8 +22,20 @@ struct Input {
     std::string problem;  // not empty: a message instead of a search (an unreadable directory)
 };
 
+struct Operand {
+    std::string path;
+    bool isDirectory = false;
+    IgnoreChain parent;  // a directory's: the ignore files above it
+};
+
+// The operands that --include, --exclude and --exclude-dir keep, in order.
+std::vector<Operand> Operands(const Options &options, const PathFilter &filter);
+
+// Whether a directory at this depth (an operand's is 0) is listed.
+bool Listed(const Options &options, unsigned depth);
+
 // Hands each input to `take`, in order, until take returns false.
-void ListInputs(const Options &options, const std::function<bool(Input)> &take);
+void ListInputs(const Options &options, const PathFilter &filter, const std::function<bool(Input)> &take);
 
 // Whether an operand is a directory.
 bool AnyDirectoryOperand(const Options &options);

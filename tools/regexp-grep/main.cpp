@@ -1,19 +1,21 @@
 // regexp-grep: prints the lines of UTF-8 text files that match patterns of
 // the regexp library (or their matches, counts, file names, or the lines
 // rewritten by a replacement template), with grep's options and output
-// formats. Each line is converted to UTF-16 (invalid bytes as lone
-// surrogates, so they come back unchanged), stripped of the CR of a CRLF
-// ending for the match, and searched with its length, so NUL is an ordinary
-// character. Directories are searched recursively, files in parallel, each
-// search thread on patterns of its own. Exit status as grep: 0 selected, 1
-// none, 2 error. Tested by tests/tool.
+// formats and ripgrep's ways with directories. Each line is converted to
+// UTF-16 (invalid bytes as lone surrogates, so they come back unchanged),
+// stripped of the CR of a CRLF ending for the match, and searched with its
+// length, so NUL is an ordinary character. Directories are searched
+// recursively, files in parallel, each search thread on patterns of its
+// own. Exit status as grep: 0 selected, 1 none, 2 error. Tested by tests/tool.
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -28,18 +30,21 @@
 
 #include "file_list.hpp"
 #include "file_pool.hpp"
+#include "grep_printer.hpp"
+#include "json_printer.hpp"
 #include "matcher.hpp"
 #include "options.hpp"
 #include "output.hpp"
+#include "path_filter.hpp"
+#include "pattern_error.hpp"
+#include "pattern_syntax.hpp"
 #include "regexp.hpp"
 #include "searcher.hpp"
 
 namespace grep {
 namespace {
 
-constexpr const char kStandardInputName[] = "(standard input)";
 constexpr const char16_t kDefaultSpecialChars[] = u"^$\\.[-]*+?(){}|";
-constexpr std::size_t kEscapeRole = 2, kAlternationRole = 14;  // places in the special-character list
 
 void Write(std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }
 
@@ -48,27 +53,8 @@ void Complain(const std::string &text) {
     std::fprintf(stderr, "%s: %s\n", kProgram, text.c_str());
 }
 
-// Reports a pattern error with the pattern and a caret under the character
-// where the compiler stopped, when the library tells it.
-void ReportPatternError(const std::string &pattern, const regexp::Error &error) {
-    Complain(std::string("bad pattern: ") + error.what());
-    std::u16string wide = regexp::to_utf16(pattern);
-    std::string shown = "  " + pattern + "\n";
-    if (error.offset() != REX_UNSET) {  // one blank (or tab) per character before the position
-        std::size_t at = std::min(error.offset(), wide.size());
-        shown += "  ";
-        for (std::size_t i = 0; i < at; ++i) {
-            bool pairEnd = wide[i] >= 0xDC00 && wide[i] <= 0xDFFF && i > 0 && wide[i - 1] >= 0xD800 &&
-                           wide[i - 1] <= 0xDBFF;
-            if (!pairEnd) shown.push_back(wide[i] == u'\t' ? '\t' : ' ');
-        }
-        shown += "^\n";
-    }
-    std::fputs(shown.c_str(), stderr);
-}
-
 // Applies the configuration options; on a refusal names the option.
-void Configure(regexp::Session &session, const Options &options) {
+void Configure(regexp::Session &session, const Options &options, bool ignoreCase) {
     using Setter = void (regexp::Session::*)(std::u16string_view);
     const struct {
         const std::optional<std::string> &value;
@@ -89,24 +75,17 @@ void Configure(regexp::Session &session, const Options &options) {
             throw regexp::Error(error.code(), std::string(setting.option) + ": " + error.what());
         }
     }
-    session.set_options((options.ignoreCase ? RE_OPT_IGNORECASE : 0u) |
-                        (options.exactMatch ? RE_OPT_EXACTMATCH : 0u));
+    session.set_options((ignoreCase ? RE_OPT_IGNORECASE : 0u) | (options.exactMatch ? RE_OPT_EXACTMATCH : 0u));
 }
 
-// The patterns as the library reads them: with -F every special character escaped.
-std::vector<std::u16string> PatternTexts(const Options &options, std::u16string_view special) {
+// The patterns as the library reads them: with -F every special character
+// escaped; the empty pattern as one that the library takes.
+std::vector<std::u16string> PatternTexts(const Options &options, const PatternSyntax &syntax) {
     std::vector<std::u16string> texts;
     for (const std::string &pattern : options.patterns) {
         std::u16string text = regexp::to_utf16(pattern);
-        if (options.fixedStrings) {
-            std::u16string escaped;
-            for (char16_t c : text) {
-                if (special.find(c) != std::u16string_view::npos) escaped.push_back(special[kEscapeRole]);
-                escaped.push_back(c);
-            }
-            text = std::move(escaped);
-        }
-        texts.push_back(std::move(text));
+        if (options.fixedStrings) text = syntax.Escaped(text);
+        texts.push_back(text.empty() ? syntax.Empty() : std::move(text));
     }
     return texts;
 }
@@ -125,13 +104,9 @@ struct PatternPlan {
     }
 };
 
-PatternPlan Join(const std::vector<std::u16string> &texts, char16_t alternation, regexp::Session &session) {
+PatternPlan Join(const std::vector<std::u16string> &texts, const PatternSyntax &syntax, regexp::Session &session) {
     if (texts.size() < 2) return {texts};
-    std::u16string joined;
-    for (const std::u16string &text : texts) {
-        if (!joined.empty()) joined.push_back(alternation);
-        joined.append(text);
-    }
+    std::u16string joined = syntax.Alternation(texts);
     try {
         session.compile(joined);
     } catch (const regexp::Error &) {  // too large together
@@ -143,27 +118,11 @@ PatternPlan Join(const std::vector<std::u16string> &texts, char16_t alternation,
 // Whether the lines can be searched a block at a time: the patterns hold no
 // anchor, so a pattern matches a line's text wherever the text stands; and
 // every line is searched alone (no -x, -v or -z).
-bool BlockSearchable(const Options &options, const std::vector<std::u16string> &texts, std::u16string_view special) {
+bool BlockSearchable(const Options &options, const std::vector<std::u16string> &texts, const PatternSyntax &syntax) {
     return !options.exactMatch && !options.invert && !options.nullData &&
            std::none_of(texts.begin(), texts.end(), [&](const std::u16string &text) {
-               return text.find_first_of(special.substr(0, 2)) != std::u16string::npos;
+               return syntax.HasAnchor(text, PatternSyntax::kBol) || syntax.HasAnchor(text, PatternSyntax::kEol);
            });
-}
-
-// Whether a pattern is searched faster a block of lines at a time than line
-// by line: the library finds the starts of a pattern that begins with a few
-// literal characters quickly in a long text, and searches other patterns
-// (here: also any with alternatives) faster one line at a time, unless the
-// lines are very short, as the pieces of a binary file are.
-bool BeginsWithLiteral(std::u16string_view text, std::u16string_view special) {
-    constexpr std::size_t kLeastLiteral = 3;
-    if (text.find(special[kAlternationRole]) != std::u16string_view::npos) return false;
-    std::size_t literal = std::min(text.find_first_of(special), text.size());
-    // A quantifier (* + ? or a bound) takes the last literal character.
-    if (literal > 0 && literal < text.size() &&
-        (special.substr(7, 3).find(text[literal]) != std::u16string_view::npos || text[literal] == special[12]))
-        --literal;
-    return literal >= kLeastLiteral;
 }
 
 bool ColorWanted(Color color) {
@@ -172,7 +131,17 @@ bool ColorWanted(Color color) {
     return isatty(1) && term && std::strcmp(term, "dumb") != 0;
 }
 
-// Searches one input into out.
+// The thread that searches, with what it owns.
+struct Worker {
+    std::unique_ptr<Matcher> matcher;
+    std::unique_ptr<Printer> printer;
+    std::unique_ptr<Searcher> searcher;
+};
+
+// search(worker, input, out, separatorFirst): one input into out.
+using Search = std::function<FileResult(unsigned, const Input &, Output &, bool)>;
+
+// Searches one input (or reports why it cannot be) into out.
 FileResult SearchInput(Searcher &searcher, const Input &input, const Options &options, Output &out,
                        bool separatorFirst) {
     FileResult failed;
@@ -181,11 +150,10 @@ FileResult SearchInput(Searcher &searcher, const Input &input, const Options &op
         if (!options.noMessages) out.Message(input.path + ": " + input.problem);
         return failed;
     }
-    if (input.path == "-") return searcher.Run(0, kStandardInputName, out, separatorFirst);
+    if (input.path == "-") return searcher.Run(0, options.label.value_or("(standard input)"), out, separatorFirst);
     int fd = open(input.path.c_str(), O_RDONLY);
     if (fd < 0) {
-        if (!options.noMessages)
-            out.Message(input.path + ": " + std::strerror(errno));
+        if (!options.noMessages) out.Message(input.path + ": " + std::strerror(errno));
         return failed;
     }
     FileResult result = searcher.Run(fd, input.path, out, separatorFirst);
@@ -193,12 +161,101 @@ FileResult SearchInput(Searcher &searcher, const Input &input, const Options &op
     return result;
 }
 
+// --files: the input's name, as a file that is selected.
+FileResult ListInput(const Input &input, const Options &options, Output &out) {
+    FileResult result;
+    if (!input.problem.empty()) {
+        if (!options.noMessages) out.Message(input.path + ": " + input.problem);
+        result.failed = true;
+        return result;
+    }
+    out.Text().append(input.path).push_back(options.nullAfterNames ? '\0' : '\n');
+    out.EndLine();
+    result.selected = true;
+    return result;
+}
+
+// What a run found, over its inputs.
+struct RunResult {
+    bool anySelected = false, failed = false, anyPrinted = false;
+    SearchStats total;  // of the inputs that printed JSON messages
+    std::uint64_t searches = 0, searchesWithMatch = 0;
+
+    // Takes in one input's result; false when the run can stop (-q found a line).
+    bool Account(const FileResult &result, const Options &options) {
+        anySelected |= result.selected;
+        failed |= result.failed;
+        anyPrinted |= result.printed;
+        if (result.stats.reported) {
+            const SearchStats &s = result.stats;
+            total.nanos += s.nanos, total.bytesSearched += s.bytesSearched, total.bytesPrinted += s.bytesPrinted;
+            total.matchedLines += s.matchedLines, total.matches += s.matches;
+            ++searches;
+            searchesWithMatch += s.matchedLines > 0;
+        }
+        return !(options.quiet && anySelected);
+    }
+};
+
+// Searches every input on `threads` threads (one: its output written as it
+// is found), the outputs in the stable order.
+RunResult RunAll(const Options &options, const PathFilter &filter, unsigned threads, const Style &style,
+                 const Search &search) {
+    RunResult run;
+    const bool lineBuffered = options.lineBuffered || isatty(1);
+    if (threads == 1) {
+        ListInputs(options, filter, [&](const Input &input) {
+            Output out(true, lineBuffered);
+            FileResult result = search(0, input, out, run.anyPrinted);
+            out.Finish();
+            return run.Account(result, options);
+        });
+        return run;
+    }
+    const bool separateFiles = options.ContextGiven() && options.groupSeparator && !options.passthru && !options.json;
+    auto commit = [&](const FileResult &result, const Output &out) {
+        if (separateFiles && run.anyPrinted && result.printed) {
+            std::string separator;
+            if (style.colors) style.colors->Paint(separator, style.colors->separator, *options.groupSeparator);
+            else separator = *options.groupSeparator;
+            separator.push_back(options.nullData ? '\0' : '\n');
+            Write(separator);
+        }
+        Write(out.HeldOut());
+        if (!out.HeldErr().empty()) {
+            std::fflush(stdout);
+            std::fputs(out.HeldErr().c_str(), stderr);
+        }
+        if (lineBuffered) std::fflush(stdout);
+        return run.Account(result, options);
+    };
+    RunInOrder(options, filter, threads, [&](unsigned worker, const Input &input, Output &out) {
+        return search(worker, input, out, false);
+    }, commit);
+    return run;
+}
+
+// Whether no line can be selected (-m 0, or -v with empty patterns alone),
+// so that grep reads nothing (but with -L, which lists every file).
+bool NothingSelectable(const Options &options) {
+    return options.maxCount == 0u ||
+           (options.invert && !options.exactMatch && !options.wordMatch && !options.patterns.empty() &&
+            std::all_of(options.patterns.begin(), options.patterns.end(), [](const std::string &p) { return p.empty(); }));
+}
+
+int ExitStatus(const Options &options, const RunResult &run) {
+    if (options.quiet && run.anySelected) return 0;
+    return run.failed ? 2 : run.anySelected ? 0 : 1;
+}
+
 int Main(int argc, char **argv) {
+    const auto started = std::chrono::steady_clock::now();
     Options options;
     try {
         switch (ParseCommandLine(argc, argv, options)) {
         case Request::Help: Write(kHelpText); return 0;
         case Request::Version: Write(std::string(kProgram) + " " REGEXP_VERSION_STRING "\n"); return 0;
+        case Request::TypeList: Write(FileTypes::List()); return 0;
         case Request::Search: break;
         }
     } catch (const UsageError &error) {
@@ -210,102 +267,96 @@ int Main(int argc, char **argv) {
         Complain(error.what());
         return 2;
     }
+    if (NothingSelectable(options) && options.listFiles != ListFiles::NonMatching && !options.listOnly) return 1;
+    std::optional<PathFilter> filter;
+    try {
+        filter.emplace(options);
+    } catch (const std::invalid_argument &error) {
+        Complain(error.what());
+        return 2;
+    }
+    unsigned threads = options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
+    if (options.files.size() <= 1 && !AnyDirectoryOperand(options)) threads = 1;
+    if (options.listOnly) {
+        Style plain;
+        return ExitStatus(options, RunAll(options, *filter, threads, plain, [&](unsigned, const Input &input, Output &out,
+                                                                                 bool) { return ListInput(input, options, out); }));
+    }
 
-    bool printDumps = options.dump;  // on for the first compile of each pattern only
+    bool printDumps = false;  // on for the compiles that --dump shows
     regexp::Settings settings;
     if (options.dump) settings.dump = [&printDumps](std::string_view text) {
         if (printDumps) Write(text);
     };
     regexp::Session session(std::move(settings));
+    const PatternSyntax syntax(options.specialChars ? regexp::to_utf16(*options.specialChars) : kDefaultSpecialChars);
+    std::vector<std::u16string> texts = PatternTexts(options, syntax);
+    const bool ignoreCase =
+        options.ignoreCase || (options.smartCase && std::none_of(texts.begin(), texts.end(), [&](const std::u16string &text) {
+                                   return syntax.HasUpperCase(text);
+                               }));
     try {
-        Configure(session, options);
+        Configure(session, options, ignoreCase);
     } catch (const regexp::Error &error) {
         Complain(error.message());
         return 2;
     }
-    std::u16string special = options.specialChars ? regexp::to_utf16(*options.specialChars) : kDefaultSpecialChars;
-    std::vector<std::u16string> texts = PatternTexts(options, special);
-    for (std::size_t i = 0; i < texts.size(); ++i) {
+    for (const std::u16string &text : texts) {
         try {
-            session.compile(texts[i]);
+            session.compile(text);
         } catch (const regexp::Error &error) {
-            printDumps = false;
-            ReportPatternError(regexp::to_utf8(texts[i]), error);
+            std::fflush(stdout);
+            std::fprintf(stderr, "%s: %s", kProgram, PatternErrorReport(text, error, syntax).c_str());
             return 2;
         }
     }
-    printDumps = false;
-    if (options.dump) return 0;
-    PatternPlan plan = options.replacement ? PatternPlan{texts} : Join(texts, special[kAlternationRole], session);
+    if (options.nullData)  // records hold line feeds, which '.' matches as grep's does
+        for (std::u16string &text : texts) text = syntax.DotMatchesLineFeed(text);
+    if (options.dump) {
+        printDumps = true;
+        for (const std::u16string &text : texts) session.compile(text);
+        return 0;
+    }
+    if (!options.noWarnings && !options.fixedStrings)
+        for (const std::u16string &text : texts)
+            for (const std::string &warning : syntax.GrepHabits(text)) Complain("warning: " + warning);
+    PatternPlan plan = options.replacement ? PatternPlan{texts} : Join(texts, syntax, session);
 
     Style style;
-    style.showNames = options.fileNames == FileNames::Always ||
+    style.showNames = options.fileNames == FileNames::Always || options.vimgrep ||
                       (options.fileNames == FileNames::ByCount &&
                        (options.files.size() > 1 || AnyDirectoryOperand(options)));
-    if (ColorWanted(options.color)) style.colors = Colors::FromEnvironment(std::getenv("GREP_COLORS"));
+    if (ColorWanted(options.color) && !options.json) style.colors = Colors::FromEnvironment(std::getenv("GREP_COLORS"));
     if (options.replacement) style.templ = regexp::to_utf16(*options.replacement);
-    style.binaryBlockSearch = BlockSearchable(options, plan.texts, special);
+    style.binaryBlockSearch = BlockSearchable(options, plan.texts, syntax);
     style.textBlockSearch =
-        style.binaryBlockSearch && plan.texts.size() == 1 && BeginsWithLiteral(plan.texts[0], special);
+        style.binaryBlockSearch && plan.texts.size() == 1 && syntax.BeginsWithLiteral(plan.texts[0]);
     std::optional<std::u16string> wordChars;
     if (options.wordMatch && !options.exactMatch)
         wordChars = options.wordChars ? regexp::to_utf16(*options.wordChars) : RE_DEFAULT_WORDCHARS;
+    std::vector<bool> cuttable;
+    for (const std::u16string &text : plan.texts) cuttable.push_back(!syntax.HasAnchor(text, PatternSyntax::kEol));
     const unsigned flags = options.nullData ? regexp::past_line_feeds : 0u;
     if (options.files.empty() && isatty(0))
         Complain("reading standard input from the terminal (end it with Ctrl-D); give files or directories to search");
 
-    // One file, or one thread: searched here, its output written as it is found.
-    unsigned threads = options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
-    if (options.files.size() <= 1 && !AnyDirectoryOperand(options)) threads = 1;
-    std::vector<std::unique_ptr<Matcher>> matchers;
-    std::vector<std::unique_ptr<Searcher>> searchers;
-    for (unsigned worker = 0; worker < threads; ++worker) {
-        matchers.push_back(std::make_unique<Matcher>(plan.Compile(session), wordChars, flags));
-        searchers.push_back(std::make_unique<Searcher>(options, style, *matchers.back()));
+    std::vector<Worker> workers(threads);
+    for (Worker &worker : workers) {
+        worker.matcher = std::make_unique<Matcher>(plan.Compile(session), cuttable, wordChars, flags);
+        if (options.json) worker.printer = std::make_unique<JsonPrinter>(options, *worker.matcher);
+        else worker.printer = std::make_unique<GrepPrinter>(options, style, *worker.matcher);
+        worker.searcher = std::make_unique<Searcher>(options, style, *worker.matcher, *worker.printer);
     }
-
-    const bool lineBuffered = options.lineBuffered || isatty(1);
-    const bool contextGiven = options.after || options.before || options.context;
-    bool anySelected = false, failed = false, anyPrinted = false;
-    // Takes in one input's result; false when the run can stop (-q found a line).
-    auto account = [&](const FileResult &result) {
-        anySelected |= result.selected;
-        failed |= result.failed;
-        anyPrinted |= result.printed;
-        return !(options.quiet && anySelected);
-    };
-    if (threads == 1) {
-        ListInputs(options, [&](const Input &input) {
-            Output out(true, lineBuffered);
-            FileResult result = SearchInput(*searchers[0], input, options, out, anyPrinted);
-            out.Finish();
-            return account(result);
-        });
-    } else {
-        auto list = [&](const std::function<bool(Input)> &take) { ListInputs(options, take); };
-        auto search = [&](unsigned worker, const Input &input, Output &out) {
-            return SearchInput(*searchers[worker], input, options, out, false);
-        };
-        auto commit = [&](const FileResult &result, const Output &out) {
-            if (contextGiven && anyPrinted && result.printed) {
-                std::string separator;
-                if (style.colors) style.colors->Paint(separator, style.colors->separator, "--");
-                else separator = "--";
-                separator.push_back(options.nullData ? '\0' : '\n');
-                Write(separator);
-            }
-            Write(out.HeldOut());
-            if (!out.HeldErr().empty()) {
-                std::fflush(stdout);
-                std::fputs(out.HeldErr().c_str(), stderr);
-            }
-            if (lineBuffered) std::fflush(stdout);
-            return account(result);
-        };
-        RunInOrder(list, threads, search, commit);
+    RunResult run = RunAll(options, *filter, threads, style, [&](unsigned worker, const Input &input, Output &out,
+                                                                 bool separatorFirst) {
+        return SearchInput(*workers[worker].searcher, input, options, out, separatorFirst);
+    });
+    if (options.json && !options.quiet) {
+        auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started);
+        Write(JsonPrinter::Summary(run.total, run.searches, run.searchesWithMatch,
+                                   static_cast<std::uint64_t>(elapsed.count())));
     }
-    if (options.quiet && anySelected) return 0;
-    return failed ? 2 : anySelected ? 0 : 1;
+    return ExitStatus(options, run);
 }
 
 }  // namespace

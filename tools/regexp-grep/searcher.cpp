@@ -1,10 +1,9 @@
 // Searcher: one pass over the lines. A selected line first prints the lines
 // kept for its before-context, then itself, and opens its after-context;
 // once -m's count is reached only the after-context is printed (selected
-// lines too, as context), then reading stops. With -o a context line is not
-// printed but still joins groups, so the '--' fall where grep puts them.
-// A binary file's NUL bytes end lines (as grep's do), and its first
-// selected line that would be printed ends the search with a note instead.
+// lines too, as context), then reading stops. A binary file's NUL bytes end
+// lines (as grep's do), and its first selected line that would be printed
+// ends the search with a note instead.
 #include "searcher.hpp"
 
 #include "scan.hpp"
@@ -15,36 +14,34 @@
 namespace grep {
 
 FileResult Searcher::Run(int fd, const std::string &name, Output &out, bool separatorFirst) {
-    m_name = &name;
-    m_out = &out;
-    m_separatorPending = separatorFirst;
-    m_printedAny = false;
-    m_lastPrinted = 0;
+    m_printer.Start(name, out, separatorFirst);
     m_savedCount = 0;
     const Options &o = m_options;
     const bool detectBinary = o.binaryFiles != BinaryFiles::Text && !o.nullData;
     const bool skipBinary = o.binaryFiles == BinaryFiles::WithoutMatch;
     const bool printLines = !o.quiet && o.listFiles == ListFiles::None && !o.count;
-    const std::uint64_t after = o.AfterContext(), before = o.BeforeContext();
+    const bool everyLine = printLines && o.passthru;  // every line printed: the others as context
+    const std::uint64_t after = o.AfterContext(), before = everyLine ? 0 : o.BeforeContext();
     if (m_saved.size() < before) m_saved.resize(static_cast<std::size_t>(std::min<std::uint64_t>(before, 1 << 16)));
 
     LineReader &reader = m_reader;
     reader.Open(fd, o.nullData ? '\0' : '\n', detectBinary);
     FileResult result;
-    bool binaryMatched = false;
-    // -I: a binary file is searched no further than its first block, and matches nothing.
-    bool skipped = detectBinary && skipBinary && reader.Peek() && reader.FirstBlockHadNul();
+    FileEnd end;
+    // -m 0 reads nothing; -I: a binary file is searched no further than its first block, and matches nothing.
+    bool skipped = (o.maxCount && *o.maxCount == 0) ||
+                   (detectBinary && skipBinary && reader.Peek() && reader.FirstBlockHadNul());
     Line line;
-    std::uint64_t number = 0, selected = 0, afterLeft = 0;
+    std::uint64_t number = 0, afterLeft = 0;
     bool trailing = false;  // -m's count is reached: only after-context follows
     // Printing a match needs the line's own decoding, which maps its units to bytes.
-    const bool lineDecoded = m_style.colors || o.onlyMatching || m_style.templ;
+    const bool lineDecoded = m_style.colors || o.onlyMatching || m_style.templ || o.column || o.json;
     m_blockValid = false;
     while (!skipped) {
         if (!m_blockValid) OpenBlock(reader, detectBinary && reader.SawNul());
         bool binaryBlock = m_blockSecondEnd != m_blockFirstEnd;
         bool blockSearch = binaryBlock ? m_style.binaryBlockSearch : m_style.textBlockSearch;
-        if (m_blockValid && blockSearch && afterLeft == 0 && !trailing)
+        if (m_blockValid && blockSearch && afterLeft == 0 && !trailing && !everyLine)
             SkipToCandidate(reader, number, printLines ? before : 0);
         if (!reader.Next(line)) break;
         bool inBlock = m_blockValid;
@@ -61,37 +58,40 @@ FileResult Searcher::Run(int fd, const std::string &name, Output &out, bool sepa
         std::string_view visible = crlf ? line.bytes.substr(0, line.bytes.size() - 1) : line.bytes;
         if (trailing) {
             if (afterLeft == 0) break;
-            PrintContext(visible, crlf, number, line.offset, m_decoder);
+            PrintContext(visible, crlf, line.terminated, number, line.offset, m_decoder);
             --afterLeft;
             continue;
         }
-        std::u16string_view text = inBlock && !lineDecoded
-                                       ? m_block.substr(lineUnit, lineUnitEnd - lineUnit - (crlf ? 1 : 0))
-                                       : m_decoder.Decode(visible);
+        const bool fromBlock = inBlock && !lineDecoded;
+        std::u16string_view text = fromBlock ? m_block.substr(lineUnit, lineUnitEnd - lineUnit - (crlf ? 1 : 0))
+                                             : m_decoder.Decode(visible);
+        LineView view{visible, crlf, line.terminated, number, line.offset, m_decoder,
+                      fromBlock ? std::nullopt : std::optional<std::u16string_view>(text)};
         if (m_matcher.Matches(text) == o.invert) {
             if (!printLines) continue;
-            if (afterLeft > 0) {
-                PrintLine(false, visible, crlf, number, line.offset, m_decoder, text);
-                --afterLeft;
+            if (afterLeft > 0 || everyLine) {
+                m_printer.Line(false, view);
+                if (afterLeft > 0) --afterLeft;
             } else if (before > 0) {
                 Remember(visible, crlf, number, line.offset);
             }
             continue;
         }
-        ++selected;
+        ++end.selectedLines;
         result.selected = true;
+        if (o.countMatches) end.matches += MatchesIn(text);
         if (o.quiet || o.listFiles != ListFiles::None) break;
         if (printLines) {
             if (detectBinary && reader.SawNul()) {
-                binaryMatched = true;
+                end.binaryMatched = true;
                 break;
             }
             PrintRemembered();
-            PrintLine(true, visible, crlf, number, line.offset, m_decoder, text);
+            m_printer.Line(true, view);
             result.printed = true;
             afterLeft = after;
         }
-        if (o.maxCount && selected >= *o.maxCount) {
+        if (o.maxCount && end.selectedLines >= *o.maxCount) {
             if (!printLines || afterLeft == 0) break;
             trailing = true;
         }
@@ -100,156 +100,24 @@ FileResult Searcher::Run(int fd, const std::string &name, Output &out, bool sepa
         result.failed = true;
         if (!o.noMessages) out.Message(name + ": " + std::strerror(reader.Error()));
     }
-    if (o.count && !o.quiet && o.listFiles == ListFiles::None) {
-        if (m_style.showNames) {
-            Paint(m_style.colors ? m_style.colors->fileName : std::string(), name);
-            Paint(m_style.colors ? m_style.colors->separator : std::string(), ":");
-        }
-        out.Text().append(std::to_string(selected)).push_back('\n');
-        out.EndLine();
-    }
-    if (!o.quiet && ((o.listFiles == ListFiles::Matching && result.selected) ||
-                     (o.listFiles == ListFiles::NonMatching && !result.selected))) {
-        Paint(m_style.colors ? m_style.colors->fileName : std::string(), name);
-        out.Text().push_back('\n');
-        out.EndLine();
-        result.printed = true;
-    }
-    if (binaryMatched) out.Message(name + ": binary file matches");
+    end.bytesSearched = reader.Position();
+    m_printer.Finish(end, result);
     return result;
 }
 
-void Searcher::PrintContext(std::string_view visible, bool crlf, std::uint64_t number, std::uint64_t offset,
-                            Utf8Decoder &decoder) {
-    std::u16string_view text = m_style.colors && !m_options.onlyMatching ? decoder.Decode(visible) : std::u16string_view();
-    PrintLine(false, visible, crlf, number, offset, decoder, text);
+std::uint64_t Searcher::MatchesIn(std::u16string_view text) {
+    if (m_options.invert) return 1;
+    std::uint64_t matches = 0;
+    m_matcher.ForEach(text, [&](regexp::Span) { ++matches; });
+    return matches;
 }
 
-void Searcher::PrintLine(bool selected, std::string_view visible, bool crlf, std::uint64_t number,
-                         std::uint64_t offset, Utf8Decoder &decoder, std::u16string_view text) {
-    Separator(number);
-    m_lastPrinted = number;
-    m_printedAny = true;
-    if (m_options.onlyMatching) {
-        if (selected) PrintMatches(visible, number, offset, decoder, text);
-        return;
-    }
-    Prefix(selected ? ':' : '-', number, offset);
-    AppendLine(selected, visible, decoder, text);
-    if (crlf) m_out->Text().push_back('\r');
-    EndLine();
+void Searcher::PrintContext(std::string_view visible, bool crlf, bool terminated, std::uint64_t number,
+                            std::uint64_t offset, Utf8Decoder &decoder) {
+    LineView view{visible, crlf, terminated, number, offset, decoder, std::nullopt};
+    m_printer.Line(false, view);
 }
 
-// The line, with its matches colored, or rewritten by the template when selected.
-void Searcher::AppendLine(bool selected, std::string_view visible, Utf8Decoder &decoder, std::u16string_view text) {
-    std::string &out = m_out->Text();
-    std::size_t copied = 0;  // bytes of visible written
-    auto copyUpTo = [&](std::size_t units) {
-        std::size_t at = decoder.ByteOffset(units);
-        out.append(visible.substr(copied, at - copied));
-        copied = at;
-    };
-    if (selected && m_style.templ) {
-        std::string expansion;
-        m_matcher.Replace(text, *m_style.templ, [&](std::size_t begin, std::size_t end, const std::u16string &with) {
-            copyUpTo(begin);
-            expansion.clear();
-            regexp::append_utf8(expansion, with);
-            Paint(m_style.colors ? m_style.colors->selectedMatch : std::string(), expansion);
-            copied = decoder.ByteOffset(end);
-        });
-    } else if (m_style.colors) {
-        const std::string &color = selected ? m_style.colors->selectedMatch : m_style.colors->contextMatch;
-        for (std::size_t at = 0; at <= text.size();) {
-            std::optional<regexp::Span> span = m_matcher.Find(text, at);
-            if (!span) break;
-            if (span->end == span->begin) {
-                at = span->end + 1;
-                continue;
-            }
-            copyUpTo(span->begin);
-            std::size_t end = decoder.ByteOffset(span->end);
-            Paint(color, visible.substr(copied, end - copied));
-            copied = end;
-            at = span->end;
-        }
-    }
-    out.append(visible.substr(copied));
-}
-
-// -o: each non-empty match (or its expansion with -r) on a line of its own.
-void Searcher::PrintMatches(std::string_view visible, std::uint64_t number, std::uint64_t offset,
-                            Utf8Decoder &decoder, std::u16string_view text) {
-    const std::string none;
-    const std::string &color = m_style.colors ? m_style.colors->selectedMatch : none;
-    auto print = [&](std::size_t begin, std::string_view shown) {
-        Prefix(':', number, offset + decoder.ByteOffset(begin));
-        Paint(color, shown);
-        EndLine();
-    };
-    if (m_style.templ) {
-        std::string expansion;
-        m_matcher.Replace(text, *m_style.templ, [&](std::size_t begin, std::size_t, const std::u16string &with) {
-            expansion.clear();
-            regexp::append_utf8(expansion, with);
-            print(begin, expansion);
-        });
-        return;
-    }
-    for (std::size_t at = 0; at <= text.size();) {
-        std::optional<regexp::Span> span = m_matcher.Find(text, at);
-        if (!span) break;
-        at = span->end > span->begin ? span->end : span->end + 1;
-        if (span->end == span->begin) continue;
-        std::size_t begin = decoder.ByteOffset(span->begin);
-        std::size_t end = decoder.ByteOffset(span->end);
-        print(span->begin, visible.substr(begin, end - begin));
-    }
-}
-
-void Searcher::Prefix(char separator, std::uint64_t number, std::uint64_t offset) {
-    const char sep[] = {separator, 0};
-    const Colors *colors = m_style.colors ? &*m_style.colors : nullptr;
-    const std::string none;
-    if (m_style.showNames) {
-        Paint(colors ? colors->fileName : none, *m_name);
-        Paint(colors ? colors->separator : none, sep);
-    }
-    if (m_options.lineNumbers) {
-        Paint(colors ? colors->lineNumber : none, std::to_string(number));
-        Paint(colors ? colors->separator : none, sep);
-    }
-    if (m_options.byteOffsets) {
-        Paint(colors ? colors->byteOffset : none, std::to_string(offset));
-        Paint(colors ? colors->separator : none, sep);
-    }
-}
-
-void Searcher::Paint(const std::string &color, std::string_view text) {
-    if (m_style.colors)
-        m_style.colors->Paint(m_out->Text(), color, text);
-    else
-        m_out->Text().append(text);
-}
-
-// A '--' before a line that does not follow the last one printed, when context was asked for.
-void Searcher::Separator(std::uint64_t number) {
-    const Options &o = m_options;
-    bool contextGiven = o.after || o.before || o.context;
-    bool apart = m_printedAny ? number != m_lastPrinted + 1 : m_separatorPending;
-    m_separatorPending = false;
-    if (!contextGiven || !apart) return;
-    Paint(m_style.colors ? m_style.colors->separator : std::string(), "--");
-    EndLine();
-}
-
-void Searcher::EndLine() {
-    m_out->Text().push_back(m_options.nullData ? '\0' : '\n');
-    m_out->EndLine();
-}
-
-// Passes over the lines before the next one that may match, counting them
-// and keeping the last `before` of them for the context.
 // Decodes the complete lines that the reader holds, if it holds any.
 void Searcher::OpenBlock(LineReader &reader, bool binary) {
     std::string_view pending = reader.Pending();
@@ -264,6 +132,8 @@ void Searcher::OpenBlock(LineReader &reader, bool binary) {
     m_blockSecondEnd = binary ? u'\0' : m_blockFirstEnd;
 }
 
+// Passes over the lines before the next one that may match, counting them
+// and keeping the last `before` of them for the context.
 void Searcher::SkipToCandidate(LineReader &reader, std::uint64_t &number, std::uint64_t before) {
     constexpr std::size_t kLeastWindow = 512, kLargestWindow = 1 << 14;
     std::uint64_t position = reader.Position();
@@ -331,7 +201,7 @@ void Searcher::Remember(std::string_view visible, bool crlf, std::uint64_t numbe
 void Searcher::PrintRemembered() {
     for (std::size_t i = 0; i < m_savedCount; ++i) {
         const Saved &saved = m_saved[i];
-        PrintContext(saved.bytes, saved.crlf, saved.number, saved.offset, m_contextDecoder);
+        PrintContext(saved.bytes, saved.crlf, true, saved.number, saved.offset, m_contextDecoder);
     }
     m_savedCount = 0;
 }

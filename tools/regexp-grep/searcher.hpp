@@ -1,9 +1,13 @@
-// Searcher: searches one input and writes what grep would: selected lines
-// with their context and '--' between groups, or their matches (-o), their
-// rewritten form (-r), a count (-c), the file's name (-l, -L), or the note
-// that a binary file matches. It stops reading as soon as the answer is
-// known (-q, -l, -L, -m). One Searcher per search thread; it keeps its
-// buffers from file to file. Tested by tests/tool.
+// Searcher: searches one input and hands its printer what grep would print:
+// the selected lines with their context (the lines before a selected line,
+// kept as they pass, and those after it), or every line with --passthru; a
+// file's end, with its count of lines and of matches. It stops reading as
+// soon as the answer is known (-q, -l, -L, -m), and a binary file at its
+// first selected line that would be printed. One Searcher per search thread;
+// it keeps its buffers from file to file. Where items of the search plug in
+// (the bytes of a block searched before any decoding, the matches of a long
+// line): OpenBlock and SkipToCandidate find the next line that may match,
+// the Matcher answers for one line. Tested by tests/tool.
 #ifndef REGEXP_GREP_SEARCHER_HPP
 #define REGEXP_GREP_SEARCHER_HPP
 
@@ -17,33 +21,18 @@
 #include "matcher.hpp"
 #include "options.hpp"
 #include "output.hpp"
+#include "printer.hpp"
 #include "utf8_decoder.hpp"
 
 namespace grep {
 
-// How the output looks: the same for every file of a run.
-struct Style {
-    bool showNames = false;
-    std::optional<Colors> colors;       // none: no color
-    std::optional<std::u16string> templ;  // -r
-    // Lines are first searched a block at a time (see main.cpp for when):
-    // those of text, and those of a binary file (pieces between NULs).
-    bool textBlockSearch = false, binaryBlockSearch = false;
-};
-
-struct FileResult {
-    bool selected = false;  // a line was selected
-    bool failed = false;    // the input could not be read to its end
-    bool printed = false;   // a line (or a group of -o) was written
-};
-
 class Searcher {
 public:
-    Searcher(const Options &options, const Style &style, Matcher &matcher)
-        : m_options(options), m_style(style), m_matcher(matcher) {}
+    Searcher(const Options &options, const Style &style, Matcher &matcher, Printer &printer)
+        : m_options(options), m_style(style), m_matcher(matcher), m_printer(printer) {}
 
     // Searches the input fd, named `name` in the output. separatorFirst: a
-    // '--' goes before the first group of context (something was printed before).
+    // group separator goes before the first group of context (something was printed before).
     FileResult Run(int fd, const std::string &name, Output &out, bool separatorFirst);
 
 private:
@@ -53,27 +42,21 @@ private:
         std::uint64_t number = 0, offset = 0;
     };
 
-    void PrintLine(bool selected, std::string_view visible, bool crlf, std::uint64_t number, std::uint64_t offset,
-                   Utf8Decoder &decoder, std::u16string_view text);
-    void PrintContext(std::string_view visible, bool crlf, std::uint64_t number, std::uint64_t offset,
-                      Utf8Decoder &decoder);
-    void PrintMatches(std::string_view visible, std::uint64_t number, std::uint64_t offset, Utf8Decoder &decoder,
-                      std::u16string_view text);
-    void AppendLine(bool selected, std::string_view visible, Utf8Decoder &decoder, std::u16string_view text);
-    void Prefix(char separator, std::uint64_t number, std::uint64_t offset);
-    void Paint(const std::string &color, std::string_view text);
-    void Separator(std::uint64_t number);
+    void PrintContext(std::string_view visible, bool crlf, bool terminated, std::uint64_t number,
+                      std::uint64_t offset, Utf8Decoder &decoder);
     void OpenBlock(LineReader &reader, bool binary);
     void SkipToCandidate(LineReader &reader, std::uint64_t &number, std::uint64_t before);
     void Remember(std::string_view visible, bool crlf, std::uint64_t number, std::uint64_t offset);
     void RememberLast(std::string_view lines, std::uint64_t number, std::uint64_t offset, std::uint64_t before,
                       char secondEnd);
     void PrintRemembered();
-    void EndLine();
+    // The matches a selected line counts for (--count-matches, --json): its matches, or 1 for -v.
+    std::uint64_t MatchesIn(std::u16string_view text);
 
     const Options &m_options;
     const Style &m_style;
     Matcher &m_matcher;
+    Printer &m_printer;
     LineReader m_reader;
     Utf8Decoder m_decoder;         // the line being searched
     Utf8Decoder m_contextDecoder;  // a line of before-context, to color its matches
@@ -97,13 +80,6 @@ private:
     // Units searched in one call (the library copies them): grows while
     // nothing is found, shrinks to a few times the distance to a match.
     std::size_t m_window = 4096;
-
-    // Of the file being searched:
-    const std::string *m_name = nullptr;
-    Output *m_out = nullptr;
-    bool m_separatorPending = false;  // a '--' goes before the first group
-    bool m_printedAny = false;
-    std::uint64_t m_lastPrinted = 0;  // number of the last line printed (or passed over by -o as context)
 };
 
 }  // namespace grep
