@@ -252,51 +252,85 @@ inline const RE_WCHAR *terminated(std::string_view utf8) {
     return wide(scratch.c_str());
 }
 
+/* The calling thread's number: threads take them in turn, at their first call. */
+inline std::size_t thread_number() noexcept {
+    static std::atomic<std::size_t> next{0};
+    static thread_local const std::size_t mine = next.fetch_add(1, std::memory_order_relaxed);
+    return mine;
+}
+
+/*
+ * A lock for rare, short waits (opening and closing the library, set-up
+ * calls, the default session): a flag that a waiting thread tries again
+ * after yielding. It needs atomics alone, which every MinGW thread model
+ * has (the win32 one has no std::mutex). Serves std::lock_guard.
+ */
+class SpinLock {
+public:
+    void lock() noexcept {
+        while (m_held.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+    }
+    void unlock() noexcept { m_held.clear(std::memory_order_release); }
+
+private:
+    std::atomic_flag m_held = ATOMIC_FLAG_INIT;
+};
+
 /*
  * Lets pattern calls run together and a set-up call run alone, as the
- * library requires. A pattern call counts itself in `running` unless a
- * set-up call has raised `setup`, and then waits for it to end; a set-up
- * call (one at a time, under `setupMutex`) raises `setup` and waits for the
- * running calls to end. Each side writes its own flag before it reads the
- * other's (sequentially consistent), so at least one of them sees the other.
- * A pattern call costs two atomic operations, far less than a shared mutex.
- * The lock_shared/lock pairs serve std::shared_lock and std::unique_lock.
+ * library requires. A pattern call counts itself in its thread's stripe of
+ * `running` unless a set-up call has raised `setup`, and then waits for it
+ * to end; a set-up call (one at a time, under `setupLock`) raises `setup`
+ * and waits for every stripe to fall to zero. Each side writes its own flag
+ * before it reads the other's (sequentially consistent), so at least one of
+ * them sees the other. Threads count in stripes on cache lines of their own,
+ * taken in turn, so that pattern calls on many threads do not contend for
+ * one line. The lock_shared/lock pairs serve std::shared_lock and
+ * std::unique_lock.
  */
 class CallGate {
 public:
-    void lock_shared() {
+    void lock_shared() noexcept {
+        std::atomic<long> &mine = m_running[stripe()].count;
         for (;;) {
-            m_running.fetch_add(1);
+            mine.fetch_add(1);
             if (!m_setup.load()) return;
-            m_running.fetch_sub(1);
-            std::lock_guard<std::mutex> wait(m_setupMutex);  // until the set-up call ends
+            mine.fetch_sub(1);
+            std::lock_guard<SpinLock> wait(m_setupLock);  // until the set-up call ends
         }
     }
-    void unlock_shared() noexcept { m_running.fetch_sub(1); }
-    void lock() {
-        m_setupMutex.lock();
+    void unlock_shared() noexcept { m_running[stripe()].count.fetch_sub(1); }
+    void lock() noexcept {
+        m_setupLock.lock();
         m_setup.store(true);
-        while (m_running.load() != 0) std::this_thread::yield();
+        for (const Stripe &each : m_running)
+            while (each.count.load() != 0) std::this_thread::yield();
     }
     void unlock() noexcept {
         m_setup.store(false);
-        m_setupMutex.unlock();
+        m_setupLock.unlock();
     }
 
 private:
-    std::atomic<long> m_running{0};
+    static constexpr std::size_t kStripes = 16;
+    struct alignas(64) Stripe {
+        std::atomic<long> count{0};
+    };
+    static std::size_t stripe() noexcept { return thread_number() % kStripes; }
+
+    Stripe m_running[kStripes];
     std::atomic<bool> m_setup{false};
-    std::mutex m_setupMutex;
+    SpinLock m_setupLock;
 };
 
 /*
  * The library as the sessions of the process share it: which allocator and
  * whether a dump callback it was opened with, and how many sessions hold it.
- * `mutex` guards these and orders opening and closing; every call passes
+ * `lock` guards these and orders opening and closing; every call passes
  * `calls`, pattern calls together, set-up calls alone.
  */
 struct SharedLibrary {
-    std::mutex mutex;
+    SpinLock lock;
     CallGate calls;
     std::size_t sessions = 0;
     void *(RE_CALL *malloc)(std::size_t size) = nullptr;
@@ -320,7 +354,7 @@ class Client {
 public:
     explicit Client(Settings settings) : m_settings(std::move(settings)) {
         SharedLibrary &library = shared_library();
-        std::lock_guard<std::mutex> lock(library.mutex);
+        std::lock_guard<SpinLock> lock(library.lock);
         if (library.sessions == 0) {
             library.malloc = m_settings.malloc;  // before RE_Init, which may allocate through it
             library.free = m_settings.free;
@@ -335,7 +369,7 @@ public:
     }
     ~Client() {
         SharedLibrary &library = shared_library();
-        std::lock_guard<std::mutex> lock(library.mutex);
+        std::lock_guard<SpinLock> lock(library.lock);
         if (--library.sessions == 0) close();
     }
     Client(const Client &) = delete;
@@ -520,9 +554,9 @@ private:
  * hold: opened (or joined) by the first such Pattern, closed with the last.
  */
 inline std::shared_ptr<Client> default_client() {
-    static std::mutex guard;
+    static SpinLock guard;
     static std::weak_ptr<Client> current;
-    std::lock_guard<std::mutex> lock(guard);
+    std::lock_guard<SpinLock> lock(guard);
     if (std::shared_ptr<Client> client = current.lock()) return client;
     std::shared_ptr<Client> client = std::make_shared<Client>(Settings{});
     current = client;
@@ -579,12 +613,7 @@ private:
     struct alignas(64) Slot {
         std::atomic<REX_MATCHDATA *> data{nullptr};
     };
-    /* The calling thread's slot: threads take numbers in turn. */
-    static std::size_t slot() noexcept {
-        static std::atomic<std::size_t> next{0};
-        static thread_local const std::size_t mine = next.fetch_add(1, std::memory_order_relaxed) % kSlots;
-        return mine;
-    }
+    static std::size_t slot() noexcept { return thread_number() % kSlots; }
 
     Slot m_slots[kSlots];
 };
