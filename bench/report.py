@@ -291,6 +291,27 @@ def tool_table(timings, runs):
     return out + [""]
 
 
+def threads_table(path):
+    """One pattern shared by eight threads beside a pattern per thread (regexp_bench_threads's lines)."""
+    with open(path) as f:
+        rows = [line.rstrip("\n").split("\t") for line in f if line.strip()]
+    out = ["## One pattern shared by threads", "",
+           "Eight threads each search an eighth of two million address lines with `(\\w+)@(\\w+)\\.com` and "
+           "read the groups of each match: with a compiled pattern of their own, and with one pattern that they "
+           "share (this library's C interface through match data per thread, `REX_MatchInto`; the C++ layer's "
+           "`Pattern::find`; RE2's `Match`). Wall time, the best of five runs of `regexp_bench_threads`. "
+           "\"shared / own\" is the shared pattern's time divided by the time with a pattern per thread.", ""]
+    out += table_head(["setup", "best (ms)", "matches", "shared / own"])
+    own = None
+    for setup, ms, matches in rows:
+        shared = "one" in setup
+        if not shared:
+            own = float(ms)
+        out.append(table_row([setup, f"{float(ms):,.1f}", f"{int(matches):,}",
+                              fmt_ratio(float(ms) / own) if shared and own else ""]))
+    return out + [""]
+
+
 def write_report(args, context, figures, baseline, engines):
     names = workloads(context)
     out = ["# Benchmarks", "",
@@ -352,6 +373,8 @@ def write_report(args, context, figures, baseline, engines):
         out.append("")
     out += ignore_case_table(names, figures)
     out += held_table(names, figures, engines)
+    if args.threads:
+        out += threads_table(args.threads)
     if args.tools:
         out += tool_table(load_tool_timings(args.tools), args.tool_runs)
     if args.rebar:
@@ -389,6 +412,7 @@ def main():
     parser.add_argument("--baseline")
     parser.add_argument("--engines")
     parser.add_argument("--tools")
+    parser.add_argument("--threads")
     parser.add_argument("--tool-runs", type=int, default=10)
     parser.add_argument("--rebar")
     parser.add_argument("--repetitions", type=int, default=5)

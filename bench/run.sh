@@ -3,8 +3,9 @@
 # with repetitions, and writes docs/benchmarks.md and its two charts. The
 # tests are configured too (never built): their internal static library lets
 # regexp_bench_engines tell which of this library's engines answers each
-# workload, which the page shows. The command-line tool is built too and timed
-# with and without -i beside pcre2grep and grep (bench/tool_timings.sh, which
+# workload, which the page shows. One pattern shared by eight threads is
+# timed beside a pattern per thread (regexp_bench_threads). The command-line
+# tool is built too and timed with and without -i beside pcre2grep and grep (bench/tool_timings.sh, which
 # needs hyperfine; without it the page leaves that section out). Last, the
 # rebar-like comparison (bench/rebar/regexp_rebar, its section written by
 # bench/rebar_report.py) counts every match over two corpora of the machine.
@@ -39,13 +40,15 @@ if [ "${1:-}" = "--rebar" ]; then
     python3 "$root/bench/rebar_report.py" "$build/rebar-quick.json"
     exit 0
 fi
-cmake --build "$build" --target regexp_bench regexp_bench_engines regexp-grep regexp_rebar -j "$jobs" >/dev/null
+cmake --build "$build" --target regexp_bench regexp_bench_engines regexp_bench_threads regexp-grep regexp_rebar \
+    -j "$jobs" >/dev/null
 
 json=$build/benchmarks.json
 "$build/bench/regexp_bench_engines" >"$build/engines.tsv"
 "$build/bench/regexp_bench" --benchmark_filter="$filter" --benchmark_repetitions="$repetitions" \
     --benchmark_report_aggregates_only=true --benchmark_min_time=0.2 \
     --benchmark_out="$json" --benchmark_out_format=json
+"$build/bench/regexp_bench_threads" >"$build/threads.tsv"
 tools=
 if command -v hyperfine >/dev/null; then
     RUNS=$tool_runs "$root/bench/tool_timings.sh" "$build/tools/regexp-grep/regexp-grep" "$build/tool" \
@@ -63,7 +66,7 @@ if [ -f "$root/docs/benchmarks-baseline.json" ] && [ "${1:-}" != "--baseline" ];
     baseline="--baseline $root/docs/benchmarks-baseline.json"
 fi
 # shellcheck disable=SC2086 # $baseline and $tools are empty or a few words
-python3 "$root/bench/report.py" "$json" $baseline $tools --rebar "$build/rebar.json" \
+python3 "$root/bench/report.py" "$json" $baseline $tools --threads "$build/threads.tsv" --rebar "$build/rebar.json" \
     --repetitions "$repetitions" --engines "$build/engines.tsv" \
     --markdown "$root/docs/benchmarks.md" --chart-data "$build/ratios.dat" --compile-data "$build/compile.dat"
 gnuplot -e "data='$build/ratios.dat'; output='$root/docs/benchmarks.svg'" "$root/bench/ratios.gp"
