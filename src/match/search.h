@@ -13,8 +13,9 @@
 #include "match/match_request.h"
 #include "match/match_result.h"
 
-// The longest text a run takes: its offsets fit 32 bits, and RE_Match's
-// copy of it fits a guarded block.
+// The longest text a run takes: its offsets fit 32 bits, and the copies of
+// it (RE_Match's, and REX_Match's window, which grows by doubling) fit a
+// guarded block.
 constexpr size_t kMaxTextLength = (size_t(UINT32_MAX) - 8) / sizeof(char16_t) / 2 - 1;
 
 // Runs request over program with cache; true when a match was found and
