@@ -1,8 +1,8 @@
 // The match-data exports: REX_NewMatchData, REX_DeleteMatchData,
 // REX_MatchInto, REX_GetMatchSpans and REX_ReplaceMatch. Match data is a
 // CMatchData of the caller's: a run into it only reads the handle, so that
-// threads may run one handle at once. Tested in tests/match and
-// tests/threads.
+// threads may run one handle at once. Tested in tests/match and by the
+// threads host of tests/windows.
 #include "api/frame.h"
 #include "api/pattern_calls.h"
 #include "match/match_data.h"
