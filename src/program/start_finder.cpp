@@ -2,6 +2,10 @@
 // 16 bytes at a time with unaligned loads, never past the text's length.
 #include "program/start_finder.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "prefilter/char_rank.h"
 #include "util/case_fold.h"
 #include "util/wstr.h"
 
@@ -76,6 +80,12 @@ bool GatherFirstChars(const CProgram &program, const CFoldedProgram *folded, CCh
     return true;
 }
 
+// How often a unit of a given rank occurs, roughly: the space about one
+// character in six, each step of ten ranks half as often.
+double Frequency(char16_t c) {
+    return 0.16 * std::exp2((double(CharRank(c)) - 255.0) / 10.0);
+}
+
 }  // namespace
 
 void CStartFinder::Plan(const CProgram &program, const CFoldedProgram *folded, const CPrefixLiterals *prefixes,
@@ -95,6 +105,8 @@ void CStartFinder::Plan(const CProgram &program, const CFoldedProgram *folded, c
         m_kind = PREFIX_LITERALS;
         return;
     }
+    if (!folded && FindOffsetChar(program))
+        return;
     const Inst &entry = program[program.Entry()];
     if (!folded && entry.op == Op::Char)
         return FindFirstChar(char16_t(entry.arg), char16_t(entry.arg));
@@ -137,6 +149,112 @@ void CStartFinder::Plan(const CProgram &program, const CFoldedProgram *folded, c
     FindFirstChars(set, pool.Data());
 }
 
+bool CStartFinder::FindOffsetChar(const CProgram &program) {
+    m_ranges = program.Ranges();
+    m_placeCount = 0;
+    // The places up to the first way that forks, or the end of the match.
+    for (uint32_t at = program.Entry(); m_placeCount < kMostPlaces;) {
+        const Inst &inst = program[at];
+        if (inst.op == Op::Match || inst.op == Op::Fork)
+            break;
+        if (inst.op == Op::Lits) {
+            const char16_t *literal = program.Literal(inst.alt);
+            for (uint32_t i = 0; i < inst.arg && m_placeCount < kMostPlaces; ++i)
+                m_places[m_placeCount++] = Place{Place::ONE_CHAR, literal[i], {}};
+        } else if (inst.op == Op::Char) {
+            m_places[m_placeCount++] = Place{Place::ONE_CHAR, char16_t(inst.arg), {}};
+        } else if (inst.op == Op::Set) {
+            m_places[m_placeCount++] = Place{Place::IN_SET, 0, program.Set(inst.alt)};
+        } else if (inst.op == Op::Any || inst.op == Op::NotSet) {
+            m_places[m_placeCount++] = Place{Place::ANY_CHAR, 0, {}};
+        }
+        at = inst.next;
+    }
+    if (m_placeCount < 2)
+        return false;
+    // How often the first place holds in a text, against the rarest
+    // character of the others (never a line feed, where searches stop).
+    double first = 0;
+    if (m_places[0].holds == Place::ONE_CHAR)
+        first = Frequency(m_places[0].c);
+    else if (m_places[0].holds == Place::IN_SET)
+        m_places[0].set.ForEachRange(m_ranges, [&first](char16_t low, char16_t high) {
+            for (uint32_t c = low; c <= high; ++c)
+                first += Frequency(char16_t(c));
+        });
+    else
+        first = 1;
+    // The rarest character past the first place, and the next rarest of
+    // any place (the same again when there is no other).
+    uint32_t rarest = kMostPlaces, other = kMostPlaces;
+    auto rarer = [this](uint32_t i, uint32_t than) {
+        return m_places[i].holds == Place::ONE_CHAR && m_places[i].c != u'\n' &&
+               (than == kMostPlaces || CharRank(m_places[i].c) < CharRank(m_places[than].c));
+    };
+    for (uint32_t i = 1; i < m_placeCount; ++i)
+        if (rarer(i, rarest))
+            rarest = i;
+    if (rarest == kMostPlaces || Frequency(m_places[rarest].c) * 2 > first)
+        return false;
+    for (uint32_t i = 0; i < m_placeCount; ++i)
+        if (i != rarest && rarer(i, other))
+            other = i;
+    if (other == kMostPlaces)
+        other = rarest;
+    m_kind = OFFSET_CHAR;
+    m_rareAt[0] = rarest;
+    m_rareAt[1] = other;
+    return true;
+}
+
+bool CStartFinder::HoldsPlaces(const char16_t *text, size_t length, size_t at) const {
+    if (length - at < m_placeCount)
+        return false;
+    for (uint32_t i = 0; i < m_placeCount; ++i) {
+        const Place &place = m_places[i];
+        const char16_t c = text[at + i];
+        if ((place.holds == Place::ONE_CHAR && c != place.c) ||
+            (place.holds == Place::IN_SET && !place.set.Contains(c, m_ranges)))
+            return false;
+    }
+    return true;
+}
+
+size_t CStartFinder::NextByOffsetChar(const char16_t *text, size_t length, size_t from,
+                                      bool stopsAtLineFeed) const {
+    size_t p = from;
+#if defined(__SSE2__)
+    // Eight starts a step: those whose two rare places hold their
+    // characters, and line feeds where the search stops at them.
+    const uint32_t at0 = m_rareAt[0], at1 = m_rareAt[1];
+    const __m128i rare0 = _mm_set1_epi16(static_cast<short>(m_places[at0].c));
+    const __m128i rare1 = _mm_set1_epi16(static_cast<short>(m_places[at1].c));
+    const __m128i lineFeed = _mm_set1_epi16(u'\n');
+    const __m128i stopsHere = stopsAtLineFeed ? _mm_cmpeq_epi16(lineFeed, lineFeed) : _mm_setzero_si128();
+    const size_t reach = std::max(at0, at1) + 8;
+    while (length - p >= reach) {
+        const __m128i hits =
+            _mm_and_si128(_mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(text + p + at0)), rare0),
+                          _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(text + p + at1)), rare1));
+        const __m128i stops = _mm_and_si128(
+            _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(text + p)), lineFeed), stopsHere);
+        // Each start's two bytes of the mask are set together.
+        for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(hits, stops))); mask;) {
+            const unsigned bit = static_cast<unsigned>(__builtin_ctz(mask));
+            const size_t at = p + (bit >> 1);
+            if ((stopsAtLineFeed && text[at] == u'\n') || HoldsPlaces(text, length, at))
+                return at;
+            mask &= ~(3u << bit);
+        }
+        p += 8;
+    }
+#endif
+    for (; p < length; ++p)
+        if ((stopsAtLineFeed && text[p] == u'\n') || HoldsPlaces(text, length, p))
+            return p;
+    return length;
+}
+
 void CStartFinder::FindFewRanges(const CharSet &set, const CharRange *ranges) {
     m_kind = FEW_RANGES;
     uint32_t count = 0;
@@ -177,6 +295,11 @@ bool CStartFinder::MayBegin(char16_t c) const {
         return false;
     case FEW_CHARS: return c == m_few[0] || c == m_few[1] || c == m_few[2] || c == m_few[3] || c == u'\n';
     case FIRST_CHAR: return c == m_first || c == m_firstOther || c == u'\n';
+    case OFFSET_CHAR: {
+        const Place &first = m_places[0];
+        return c == u'\n' || first.holds == Place::ANY_CHAR || (first.holds == Place::ONE_CHAR && c == first.c) ||
+               (first.holds == Place::IN_SET && first.set.Contains(c, m_ranges));
+    }
     default: return true;
     }
 }
@@ -193,6 +316,7 @@ size_t CStartFinder::Next(const char16_t *text, size_t length, size_t from, bool
     case FEW_RANGES: return NextInRanges(text, length, from);
     case FEW_CHARS: return NextOfFew(text, length, from);
     case FIRST_CHAR: return NextFirstChar(text, length, from);
+    case OFFSET_CHAR: return NextByOffsetChar(text, length, from, stopsAtLineFeed);
     default: return from;
     }
 }
@@ -282,7 +406,7 @@ size_t CStartFinder::NextFirstChar(const char16_t *text, size_t length, size_t f
         p += 8;
     }
 #endif
-    while (p < length && !MayBegin(text[p]))
+    while (p < length && text[p] != m_first && text[p] != m_firstOther && text[p] != u'\n')
         ++p;
     return p;
 }

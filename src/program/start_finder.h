@@ -15,18 +15,30 @@
 #include "util/grow_array.h"
 
 // The candidates come from the literals with which every match begins
-// (found by a literal searcher), a single first character, up to four first
-// characters or up to four ranges of them (compared eight positions a
-// step), or the set of first characters, gathered by one walk over the
-// instructions that consume nothing from the entry on. Without a filter
-// every position is a candidate.
+// (found by a literal searcher), a rare character that every match holds at
+// a fixed offset from its start (where the first characters are common:
+// '\d{4}-' finds each '-' and checks the places before it), a single first
+// character, up to four first characters or up to four ranges of them
+// (compared eight positions a step), or the set of first characters,
+// gathered by one walk over the instructions that consume nothing from the
+// entry on. Without a filter every position is a candidate.
 class CStartFinder {
 public:
-    enum Kind : uint8_t { EVERY_POSITION, FIRST_CHARS, FEW_RANGES, FEW_CHARS, FIRST_CHAR, PREFIX_LITERALS };
+    enum Kind : uint8_t {
+        EVERY_POSITION,
+        FIRST_CHARS,
+        FEW_RANGES,
+        FEW_CHARS,
+        FIRST_CHAR,
+        OFFSET_CHAR,
+        PREFIX_LITERALS
+    };
     // Most first characters compared one by one rather than through a set,
     // and most ranges of them (line feed's among them) compared as ranges.
     static constexpr uint32_t kFewChars = 4;
     static constexpr uint32_t kFewRanges = 5;
+    // Most places of a match's fixed beginning read for OFFSET_CHAR.
+    static constexpr uint32_t kMostPlaces = 8;
 
     // Chooses how the program's attempts are found: the literals with which
     // every match begins (prefixes, when there are any), the character that
@@ -52,6 +64,19 @@ public:
     size_t Next(const char16_t *text, size_t length, size_t from, bool stopsAtLineFeed = true) const;
 
 private:
+    // What a match holds at one place of its fixed beginning.
+    struct Place {
+        enum Holds : uint8_t { ANY_CHAR, ONE_CHAR, IN_SET } holds;
+        char16_t c;
+        CharSet set;
+    };
+    // Reads the places of the program's fixed beginning and takes the
+    // rarest character past the first place, when it is far rarer than the
+    // first place's members, and the next rarest; false when there is none
+    // worth it.
+    bool FindOffsetChar(const CProgram &program);
+    bool HoldsPlaces(const char16_t *text, size_t length, size_t at) const;
+    size_t NextByOffsetChar(const char16_t *text, size_t length, size_t from, bool stopsAtLineFeed) const;
     void FindFirstChars(const CharSet &set, const CharRange *ranges);
     // chars holds count (3 to kFewChars) distinct characters.
     void FindFewChars(const char16_t *chars, uint32_t count);
@@ -68,6 +93,11 @@ private:
     Kind m_kind = EVERY_POSITION;
     char16_t m_first = 0;            // FIRST_CHAR: the first character, or either of two
     char16_t m_firstOther = 0;
+    // OFFSET_CHAR: the places of a match's fixed beginning (their sets in
+    // the program's ranges) and the two whose characters are compared.
+    Place m_places[kMostPlaces] = {};
+    uint32_t m_placeCount = 0;
+    uint32_t m_rareAt[2] = {};
     char16_t m_few[kFewChars] = {};  // FEW_CHARS: the characters
     // FEW_RANGES: the first character and the length less one of each range.
     char16_t m_rangeFirst[kFewRanges] = {};

@@ -121,7 +121,7 @@ TEST_F(Iteration, EveryMatchOfAGeneratedTextIsPcre2s) {
 // match must be the one a fresh handle finds from that offset.
 TEST_F(Iteration, AHandlesWalkEqualsFreshHandlesSingleCalls) {
     const std::u16string text = u"aaab ab abab\nxaab bbab aab\n\nab abbb";
-    for (const char16_t *source : {u"(a+)b", u"a*b", u"(b|ab)+", u"b*", u"(a|b)*?b", u"\\nab"}) {
+    for (const char16_t *source : {u"(a+)b", u"a*b", u"(b|ab)+", u"b*", u"(a|b)*?b", u"\\nab", u"[\\na]xa"}) {
         host::PatternPtr walker(RE_NewPattern(host::W(source).c_str()));
         ASSERT_TRUE(walker);
         const Matches walked = IterateLibrary(walker.get(), text, false, Engine::AUTOMATIC);
@@ -140,8 +140,9 @@ TEST_F(Iteration, AHandlesWalkEqualsFreshHandlesSingleCalls) {
 
 // Texts of many lengths with one match placed at each edge of the SIMD
 // scans' blocks (8 and 16 code units, and 32 for the wider scans) and at
-// the text's end, for a literal, a few literals, many literals, a class
-// and a pattern left to the DFAs; exactly and under Ignore Case.
+// the text's end, for a literal, a few literals, many literals, a class,
+// a pattern left to the DFAs and patterns found by rare characters at fixed
+// offsets; exactly and under Ignore Case.
 TEST_F(Iteration, MatchesAtEveryBlockEdgeOfLongTexts) {
     std::u16string many;
     for (int i = 0; i < 300; ++i)
@@ -158,6 +159,8 @@ TEST_F(Iteration, MatchesAtEveryBlockEdgeOfLongTexts) {
         {u"[0-9]+", u"2026"},
         {u"[a-z]+ing", u"singing"},
         {u"(\\d+)-(\\d+)", u"12-25"},
+        {u"\\d{4}-\\d{2}", u"2026-12"},
+        {u"[0-9]x[0-9]{3}z", u"1x234z"},
     };
     std::vector<size_t> lengths = {1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65, 200, 4096, 65537, 200000};
     for (const Planted &p : planted) {
