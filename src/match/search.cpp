@@ -122,9 +122,11 @@ bool Search(const CAutomaton &automaton, const CMatchProgram &program, CMatchCac
     // the screen.
     if (forced != Engine::AUTOMATIC && forced != Engine::DFA) {
         matched = RunEngines(run, input, forced);
-    } else if (forced == Engine::AUTOMATIC && !mode.Finder().Filters() &&
+    } else if (forced == Engine::AUTOMATIC && !mode.Finder().SeeksRareChars() &&
                !mode.MayHoldMatch(request.text + request.from, request.length - request.from)) {
-        // Where the finder filters, the DFA skips to its candidates anyway.
+        // One scan for the required character answers most texts without a
+        // match at once; a finder that seeks rare characters (literals, or
+        // one at an offset) reaches the next candidate as fast.
         result.m_answeredBy = Engine::SCREEN;
         matched = false;
     } else if (forced == Engine::AUTOMATIC && prefixes && prefixes->Exact() && mode.Finder().Searcher()) {

@@ -52,6 +52,9 @@ public:
               GrowArray<CharRange> &pool);
 
     bool Filters() const { return m_kind != EVERY_POSITION; }
+    // Whether the candidates are found by rare characters (literals, or a
+    // character at an offset) rather than by the first characters.
+    bool SeeksRareChars() const { return m_kind == PREFIX_LITERALS || m_kind == OFFSET_CHAR; }
     // The searcher of the prefix literals, or null.
     const CLiteralSearcher *Searcher() const { return m_kind == PREFIX_LITERALS ? &m_searcher : nullptr; }
     // Whether c can begin a match (or ends the search): the search state
