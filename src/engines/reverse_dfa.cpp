@@ -56,14 +56,15 @@ int32_t Finish(CDfaCache &cache, bool begins, uint64_t charsRead, bool *cleared)
     return row < 0 ? row : row | (begins ? CDfaCache::kMatchTag : 0);
 }
 
-// The state at a match's end, by whether that is the text's start or end.
-int32_t StartValue(const CDfaProgram &program, CDfaCache &cache, bool atStart, bool atEnd) {
+// The state right before instruction `before` (acceptance: at a match's
+// end), by whether that is the text's start or end.
+int32_t StartValue(const CDfaProgram &program, CDfaCache &cache, uint32_t before, bool atStart, bool atEnd) {
     int32_t &start = cache.StartRow((atStart ? 1 : 0) | (atEnd ? 2 : 0));
     if (start != CDfaCache::kUnknown)
         return start;
     cache.BeginGathering();
-    cache.FirstVisit(0);
-    const bool begins = Close(program, cache, 0, atStart, atEnd);
+    cache.FirstVisit(before);
+    const bool begins = Close(program, cache, before, atStart, atEnd);
     bool cleared;
     const int32_t value = Finish(cache, begins, 0, &cleared);
     if (value != CDfaCache::kGaveUp)
@@ -117,12 +118,12 @@ bool BeginsAtStart(const CDfaProgram &program, CDfaCache &cache, int32_t row) {
 }  // namespace
 
 DfaAnswer FindMatchStart(const CDfaProgram &program, CDfaCache &cache, const char16_t *text, size_t length,
-                         size_t from, size_t end, size_t *start) {
+                         size_t from, size_t end, size_t *start, uint32_t before, size_t *reached) {
     cache.Prepare(program);
     cache.BeginSearch();
     size_t leastStart = kNoStart;
     size_t p = end;
-    int32_t value = StartValue(program, cache, end == 0, end == length);
+    int32_t value = StartValue(program, cache, before, end == 0, before == 0 && end == length);
     for (;;) {
         if (value < 0) {
             if (value == CDfaCache::kGaveUp)
@@ -157,6 +158,8 @@ DfaAnswer FindMatchStart(const CDfaProgram &program, CDfaCache &cache, const cha
             value = Step(program, cache, row, cls, end - p);
         --p;
     }
+    if (reached)
+        *reached = p;
     if (leastStart == kNoStart)
         return DfaAnswer::NO_MATCH;
     *start = leastStart;

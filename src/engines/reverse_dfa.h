@@ -16,8 +16,11 @@
 
 // The least s in [from, end] such that the pattern matches text[s, end),
 // with '^' holding at position 0 only and '$' at length only (*start), or
-// NO_MATCH; GAVE_UP when the cache kept clearing.
+// NO_MATCH; GAVE_UP when the cache kept clearing. With `before` an
+// instruction other than acceptance (0), the part of the pattern before it
+// matches text[s, end) instead (a cache serves one `before`); *reached, when
+// asked, is the least position the scan read back to.
 DfaAnswer FindMatchStart(const CDfaProgram &program, CDfaCache &cache, const char16_t *text, size_t length,
-                         size_t from, size_t end, size_t *start);
+                         size_t from, size_t end, size_t *start, uint32_t before = 0, size_t *reached = nullptr);
 
 #endif

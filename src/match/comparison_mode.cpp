@@ -9,6 +9,7 @@ void CComparisonMode::Build(const CProgram &program, const CPrefixLiterals *pref
     m_generation = 0;
     m_ignoreCase = ignoreCase;
     m_hasDfa = false;
+    m_hasInner = false;
     if (ignoreCase)
         m_folded.Build(program);
     m_finderRanges.Clear();
@@ -27,6 +28,7 @@ void CComparisonMode::Build(const CProgram &program, const CPrefixLiterals *pref
         }
     }
     m_hasDfa = m_dfa.Build(program, Folded());
+    m_hasInner = !ignoreCase && m_hasDfa && !m_finder.SeeksRareChars() && m_inner.Plan(program);
     m_generation = caseFold.Generation();
 }
 

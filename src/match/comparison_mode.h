@@ -12,6 +12,7 @@
 #include "engines/dfa_program.h"
 #include "program/char_set.h"
 #include "program/folded_program.h"
+#include "program/inner_literal.h"
 #include "program/prefix_literals.h"
 #include "program/program.h"
 #include "program/start_finder.h"
@@ -41,6 +42,10 @@ public:
     const CStartFinder &Finder() const { return m_finder; }
     // What the DFAs read, or null where the classes would be too many.
     const CDfaProgram *Dfa() const { return m_hasDfa ? &m_dfa : nullptr; }
+    // The literal inside the pattern that the DFAs' search begins from, or
+    // null: exact comparison only, where the finder seeks no rare
+    // characters.
+    const CInnerLiteral *Inner() const { return m_hasInner ? &m_inner : nullptr; }
     // False when [text, text + length) lacks every character that the
     // program's required character takes in this mode, so that no run can
     // match.
@@ -67,6 +72,8 @@ private:
     uint32_t m_requiredCount = 0;
     CDfaProgram m_dfa;
     bool m_hasDfa = false;
+    CInnerLiteral m_inner;
+    bool m_hasInner = false;
     CComparisonMode *m_replaced = nullptr;
 };
 

@@ -87,6 +87,41 @@ DfaAnswer RunDfas(const Run &run, const SearchInput &input, size_t *resume) {
     return DfaAnswer::MATCH;
 }
 
+// The DFAs' answer through the inner literal: the least start s >= from
+// from which the part before the literal reaches its first place is the
+// least start of any match (inner_literal.h), and the DFAs search from s.
+// Where the reverse scans have read back more than a few times the text
+// passed, the DFAs search from `from` instead, so that the work stays
+// linear.
+DfaAnswer RunDfasFromInner(const Run &run, const SearchInput &input, size_t *resume) {
+    const CInnerLiteral &inner = *run.mode.Inner();
+    size_t readBack = 0;
+    for (size_t at = input.from + inner.MinBefore(); at <= input.length;) {
+        const size_t literal = inner.Searcher().Find(input.text, at, input.length, nullptr);
+        if (literal == CLiteralSearcher::kNotFound)
+            return DfaAnswer::NO_MATCH;
+        size_t start, reached;
+        const DfaAnswer answer = FindMatchStart(*run.mode.Dfa(), run.cache.inner, input.text, input.length,
+                                                input.from, literal, &start, inner.Inst(), &reached);
+        if (answer == DfaAnswer::GAVE_UP)
+            break;
+        if (answer == DfaAnswer::MATCH) {
+            // A search that ends at its first line feed may begin there, not after.
+            if (!input.pastLineFeeds &&
+                WStrFind(input.text + input.from, input.text + start, u'\n') != input.text + start)
+                return DfaAnswer::NO_MATCH;
+            SearchInput rest = input;
+            rest.from = start;
+            return RunDfas(run, rest, resume);
+        }
+        readBack += literal - reached;
+        if (readBack > 4 * (literal - input.from) + 1024)
+            break;
+        at = literal + 1;
+    }
+    return RunDfas(run, input, resume);
+}
+
 // The match of a pattern that is an alternation of literals, found by the
 // literal searcher alone: the leftmost literal that occurs, the first in
 // priority there.
@@ -135,7 +170,7 @@ bool Search(const CAutomaton &automaton, const CMatchProgram &program, CMatchCac
         size_t resume = request.from;
         DfaAnswer answer = DfaAnswer::GAVE_UP;
         if (mode.Dfa())
-            answer = RunDfas(run, input, &resume);
+            answer = mode.Inner() ? RunDfasFromInner(run, input, &resume) : RunDfas(run, input, &resume);
         if (answer == DfaAnswer::GAVE_UP) {
             input.from = resume;
             matched = RunEngines(run, input, Engine::AUTOMATIC);

@@ -2,9 +2,10 @@
 // offsets past line feeds, as one handle's calls make it, against PCRE2-16
 // iterating the same way, on every engine; the same on long texts whose one
 // match stands at each edge of the SIMD scans' blocks, for the literal
-// searchers and the DFAs; the DFAs' state budget on a pattern with more
-// states than it holds; a set of 100,000 words; and a handle's iteration
-// against fresh handles' single calls.
+// searchers and the DFAs; patterns whose search may begin at a literal
+// inside them; the DFAs' state budget on a pattern with more states than it
+// holds; a set of 100,000 words; and a handle's iteration against fresh
+// handles' single calls.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -199,6 +200,45 @@ TEST_F(Iteration, MatchesAtEveryBlockEdgeOfLongTexts) {
         }
     }
     EXPECT_GT(iterations, 1000);
+}
+
+// Patterns that a search may begin at a literal inside, and near misses
+// that it may not, on texts made of their pieces: every engine's walk, and
+// single searches that stop at the first line feed, from every offset.
+TEST_F(Iteration, PatternsWithALiteralInsideFindPcre2sMatches) {
+    const char16_t *const patterns[] = {
+        u"[a-z]+ing",   u"(\\w+)\\s+imp",  u"(\\w+)@(\\w+)\\.co", u"[a-z]+in[a-z]+ing", u"(z...|a)LL",
+        u"(ab|b)+abc",  u"a[ab]*?bab",   u"(\\w+) (\\w+)ing",  u"[^q]+qq",            u"(a|ab)(c|bcd)ddd",
+        u"(\\d+)-(\\d+)ab", u"x*y+zz",
+    };
+    const char16_t *const pieces[] = {u"a",  u"b",  u"ab", u"ing", u"in", u"abc", u"LL", u"z",  u"zaLL", u" ",
+                                      u"\n", u"imp", u"@",  u".co", u"q",  u"qq",  u"x",  u"y",  u"zz",   u"ddd",
+                                      u"bcd", u"12", u"-",  u"bab", u"c"};
+    std::mt19937 random(kSeed);
+    reference::Syntax syntax;
+    for (const char16_t *source : patterns) {
+        reference::Pattern parsed = reference::ParseReference(source, syntax);
+        ASSERT_EQ(parsed.error, REE_OK) << Escaped(source);
+        PcrePattern peer(*TranslateToPcre(parsed.root, true), false);
+        ASSERT_TRUE(peer.Compiled());
+        host::PatternPtr pattern(RE_NewPattern(host::W(source).c_str()));
+        ASSERT_TRUE(pattern);
+        for (int n = 0; n < 150 && !Enough(); ++n) {
+            std::u16string text;
+            for (size_t count = random() % 40; count > 0; --count)
+                text += pieces[random() % std::size(pieces)];
+            const std::string where = Escaped(source) + " over " + Escaped(text);
+            CompareIterations(pattern.get(), peer, parsed.groupCount, text, false, where);
+            for (size_t from = 0; from <= text.size() && !Enough(); ++from) {
+                const reference::Result want = peer.Match(text, parsed.groupCount, false, from, false);
+                const reference::Result got =
+                    MatchRequestInLibrary(pattern.get(), text, from, false, false, Engine::AUTOMATIC);
+                if (Describe(got, text) != Describe(want, text))
+                    Disagree(where + " from " + std::to_string(from) + " within its first line: library " +
+                             Describe(got, text) + "; PCRE2 " + Describe(want, text));
+            }
+        }
+    }
 }
 
 // '(a|b)*a(a|b){14}' has about 2^15 deterministic states, more than a DFA's

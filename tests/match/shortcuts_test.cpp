@@ -8,6 +8,8 @@
 #include <string>
 
 #include "handle_internals.h"
+#include "match/comparison_mode.h"
+#include "match/match_program.h"
 #include "program/required_char.h"
 #include "host.h"
 
@@ -125,6 +127,46 @@ TEST_F(Shortcuts, IgnoreCaseLooksForTheCharacterThroughFoldcase) {
     host::PatternPtr literal(RE_NewPattern(W(u"Holmes").c_str()));
     ASSERT_TRUE(literal);
     EXPECT_EQ(RE_Match(literal.get(), W(u"mr HOLMES").c_str()), REE_MATCH);
+}
+
+// A search begins at a literal inside the pattern only where no match can
+// begin before the start found back from it: the part before the literal
+// is one repeated atom, or no character that ends that part can be followed
+// there by the literal's first character. Else (or where the finder has
+// literals of its own) there is none.
+TEST_F(Shortcuts, AnInnerLiteralIsTakenOnlyWhereItIsExact) {
+    const struct {
+        const char16_t *pattern;
+        const char16_t *literal;  // null: none
+    } cases[] = {
+        {u"[a-zA-Z]+ing", u"ing"},
+        {u"\\w+\\s+import", u"import"},
+        {u"(\\w+)@(\\w+)\\.com", u".com"},
+        {u"[a-z]+in[a-z]+ing", u"in"},  // 'ing' may follow a letter that ends the part before it
+        {u"(z...|a)LL", nullptr},       // 'L' may follow the character that ends 'z...'
+        {u"(ab|b)+abc", nullptr},
+        {u"\\w*foo", nullptr},         // the part before may be empty
+        {u"^\\w+foo", nullptr},        // anchored: no search
+        {u"\\w+(foo)+", nullptr},      // the literal may come again
+        {u"(foo|bar)baz", nullptr},     // prefix literals
+        {u"\\w+$foo", nullptr},        // an anchor before the literal
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(host::Utf8(W(c.pattern)));
+        host::PatternPtr pattern(RE_NewPattern(W(c.pattern).c_str()));
+        ASSERT_TRUE(pattern);
+        RE_Match(pattern.get(), W(u"x").c_str());
+        const CMatchProgram &program = host::ProgramOf(pattern.get());
+        const CInnerLiteral *inner = program.For(false).Inner();
+        if (!c.literal) {
+            EXPECT_EQ(inner, nullptr);
+            continue;
+        }
+        ASSERT_NE(inner, nullptr);
+        const Inst &inst = program.Program()[inner->Inst()];
+        EXPECT_EQ(std::u16string(program.Program().Literal(inst.alt), inst.arg), c.literal);
+        EXPECT_EQ(program.For(true).Inner(), nullptr) << "exact comparison only";
+    }
 }
 
 }  // namespace
