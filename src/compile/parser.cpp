@@ -56,7 +56,10 @@ private:
     CCompState &m_state;
     CAutomaton &m_automaton;
     CNodeTable &m_nodes;
-    GrowArray<ParseLevel> m_levels;  // the whole pattern's first, the innermost last
+    // The whole pattern's first, the innermost last. Eight levels (960
+    // bytes) hold most patterns in a block that the C library's allocator
+    // serves from its small-block cache: a compile of a short pattern.
+    GrowArray<ParseLevel, 8> m_levels;
 };
 
 void CParser::Run() {
