@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "compile/compile_state.h"
-#include "compile/limits.h"
 #include "compile/node_builder.h"
 #include "compile/parser.h"
 #include "util/diagnostics.h"

@@ -81,7 +81,7 @@ bool CRepetition::CopyParsed(CCompState &state, CAutomaton &automaton) {
         m_last = nodes.GetExit();
         --m_left;
         return NextMandatory(state, automaton);
-    default: {
+    default: {  // Stage::Optional
         CNode *copy = nodes.GetEntry();
         CJoinNode *join = AppendNode<CJoinNode>(automaton, true);
         m_last->m_pNext = AppendChoice(automaton, copy, join, m_lazy, LOOP_NONE);
