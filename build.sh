@@ -8,8 +8,9 @@
 #                       scripts/install-deps.sh (quick when everything is
 #                       there), then each check in its own folder under
 #                       build/test/: the sample build with the test packages
-#                       hidden, the native suite with warnings as errors, the
-#                       same suite under AddressSanitizer and UndefinedBehavior-
+#                       hidden, the native suite with warnings as errors, a
+#                       host under valgrind's memcheck, the same suite under
+#                       AddressSanitizer and UndefinedBehavior-
 #                       Sanitizer, the threads tests under ThreadSanitizer,
 #                       the Windows DLL and its host programs under
 #                       Wine (self-contained and shared-libgcc builds), and a
@@ -66,6 +67,13 @@ sample_without_test_packages() { # folder
   samples/sample-command.sh "$dir/tools/regexp-grep/regexp-grep" | diff -u samples/sample-output.txt -
 }
 
+# The valgrind host (tests/valgrind) of a native build under memcheck, with
+# no suppressions at all, not even valgrind's defaults: any error fails.
+valgrind_host() { # folder
+  valgrind --tool=memcheck --default-suppressions=no --leak-check=full --error-exitcode=1 \
+    "$1/tests/valgrind/valgrind_host"
+}
+
 failures=()
 report=()
 step() { # name, command...: runs the command as one step and records how it went
@@ -95,6 +103,7 @@ test_all() {
 
   step "native build" configure_and_build "$dir/native" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     "${werror[@]}"
+  failed "native build" || step "valgrind host" valgrind_host "$dir/native"
 
   # Without -Werror: the sanitizers' instrumentation makes GCC warn falsely.
   step "sanitizer build" configure_and_build "$dir/sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -17,8 +17,8 @@ PACKAGES=(
   python3 gnuplot-nox
   # the command-line tool's timings and tests beside its peers
   hyperfine pcre2-utils grep ripgrep git
-  # fuzzing and the sanitizer build
-  clang-14 libclang-rt-14-dev
+  # fuzzing and the sanitizer build; the memory checker of the valgrind step
+  clang-14 libclang-rt-14-dev valgrind
   # Windows DLL: cross compiler, and Wine to run its tests
   g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32
 )

@@ -24,7 +24,6 @@ public:
     const char16_t *m_pPattern = nullptr;
     const char16_t *m_pCursor = nullptr;
     int16_t m_parenCount = 0;  // groups opened so far: the next group's number
-    int32_t m_depth = 0;       // groups open around the cursor
     uint64_t m_stringUnits = 0;  // characters in the node strings made so far
 
     // Starts a compilation of pattern.

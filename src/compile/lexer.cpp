@@ -10,7 +10,6 @@ void CCompState::Reset(const char16_t *pattern) {
     m_pPattern = pattern;
     m_pCursor = pattern;
     m_parenCount = 0;
-    m_depth = 0;
     m_stringUnits = 0;
 }
 

@@ -8,8 +8,8 @@
 
 #include "automaton/nodes.h"
 
-// Deepest nesting of groups. The parser recurses once per level; this keeps
-// the deepest pattern well inside a 1 MB thread stack.
+// Deepest nesting of groups. The parser keeps a level of about 120 bytes
+// for each open group in one block; the machine stack does not grow with it.
 constexpr int32_t kMaxGroupDepth = 1000;
 
 // Most groups in one pattern: group numbers are 16-bit signed.

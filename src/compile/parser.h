@@ -1,8 +1,10 @@
-// The recursive-descent compiler: pattern text to automaton nodes, with no
-// syntax tree in between. Each parsing function appends its nodes to the
-// automaton's table and leaves its fragment in the table's entry and exit
-// registers (exit's successor still null); an empty fragment has a null
-// entry. Errors are raised, never returned.
+// The compiler: pattern text to automaton nodes, with no syntax tree in
+// between. Each parsing step appends its nodes to the automaton's table and
+// leaves its fragment in the table's entry and exit registers (exit's
+// successor still null); an empty fragment has a null entry. Errors are
+// raised, never returned. Groups nest through an explicit stack of levels in
+// a guarded block, so the machine stack a compile takes does not grow with
+// the pattern.
 #ifndef REGEXP_COMPILE_PARSER_H
 #define REGEXP_COMPILE_PARSER_H
 
@@ -19,18 +21,13 @@
 // stopped.
 void Compile(CAutomaton &automaton, const char16_t *pattern, size_t *errorOffset = nullptr);
 
-void ParseAlternation(CCompState &state, CAutomaton &automaton);
-void ParseSequence(CCompState &state, CAutomaton &automaton);
-// One item: an atom and its optional quantifier.
-void ParseRepetition(CCompState &state, CAutomaton &automaton);
-void ParseAtom(CCompState &state, CAutomaton &automaton);
+// Parses the atom at the cursor into the registers and returns true. At a
+// group it reads the '(' alone, builds nothing and returns false: the
+// caller parses the group.
+bool ParseAtom(CCompState &state, CAutomaton &automaton);
 
 // Reads a set body up to and including its closing character. Without a
 // buffer it only counts; returns the number of members plus one.
 size_t ParseSet(CCompState &state, char16_t *buffer);
-
-// The bounds of the quantifier at the cursor: maximum in the upper 16 bits,
-// minimum in the lower. No quantifier reads nothing and gives {1,1}.
-uint32_t ReadQuantifier(CCompState &state);
 
 #endif

@@ -1,14 +1,12 @@
-// Quantifiers. The automaton has no counters: a repeated atom is parsed
-// again for every copy, the mandatory copies are chained, an unbounded
-// repetition loops through a fork over its last copy, and each optional copy
-// of a bounded one gets a fork and a join of its own. A lazy mark swaps the
-// branches of every fork it creates. Copies reread the same text with the
-// same group counter, so they carry the same group numbers. Tested in
-// tests/compile (golden dumps) and tests/hostile.
-#include "compile/compile_state.h"
+// Quantifiers; see repetition.h. The mandatory copies are chained, an
+// unbounded repetition loops through a fork over its last copy, and each
+// optional copy of a bounded one gets a fork and a join of its own. A lazy
+// mark swaps the branches of every fork it creates. Copies reread the same
+// text with the same group counter, so they carry the same group numbers.
+#include "compile/repetition.h"
+
 #include "compile/limits.h"
 #include "compile/node_builder.h"
-#include "compile/parser.h"
 #include "util/diagnostics.h"
 
 uint32_t ReadQuantifier(CCompState &state) {
@@ -66,67 +64,103 @@ CForkNode *AppendChoice(CAutomaton &automaton, CNode *body, CNode *out, bool laz
 
 }  // namespace
 
-void ParseRepetition(CCompState &state, CAutomaton &automaton) {
-    CNodeTable &nodes = automaton.m_nodes;
-    CompilePosition atomStart = state.Save();
-    uint32_t firstAtomSlot = nodes.GetCount();
-    uint64_t unitsBefore = state.m_stringUnits;
-    ParseAtom(state, automaton);
-    uint32_t bounds = ReadQuantifier(state);
-    uint32_t minimum = bounds & 0xFFFF;
-    uint32_t maximum = bounds >> 16;
-    if (minimum == 1 && maximum == 1)
-        return;
-    bool lazy = state.LookAheadIs(SC_QUESTION);
-    if (lazy)
-        state.Read();
-    CompilePosition behind = state.Save();
-    CNode *first = nodes.GetEntry();
-    CNode *last = nodes.GetExit();
+void CRepetition::Begin(const CCompState &state, const CAutomaton &automaton) {
+    m_atomStart = state.Save();
+    m_firstAtomSlot = automaton.m_nodes.GetCount();
+    m_unitsBefore = state.m_stringUnits;
+    m_stage = Stage::First;
+}
 
-    nodes.ResetMinLengths(firstAtomSlot);
-    if (first->MinTargetLength(0) == 0)
+bool CRepetition::CopyParsed(CCompState &state, CAutomaton &automaton) {
+    CNodeTable &nodes = automaton.m_nodes;
+    switch (m_stage) {
+    case Stage::First:
+        return Quantified(state, automaton);
+    case Stage::Mandatory:
+        m_last->m_pNext = nodes.GetEntry();
+        m_last = nodes.GetExit();
+        --m_left;
+        return NextMandatory(state, automaton);
+    default: {  // Stage::Optional
+        CNode *copy = nodes.GetEntry();
+        CJoinNode *join = AppendNode<CJoinNode>(automaton, true);
+        m_last->m_pNext = AppendChoice(automaton, copy, join, m_lazy, LOOP_NONE);
+        m_last = join;
+        --m_left;
+        return NextOptional(state, automaton);
+    }
+    }
+}
+
+bool CRepetition::Quantified(CCompState &state, CAutomaton &automaton) {
+    CNodeTable &nodes = automaton.m_nodes;
+    uint32_t bounds = ReadQuantifier(state);
+    m_minimum = bounds & 0xFFFF;
+    m_maximum = bounds >> 16;
+    if (m_minimum == 1 && m_maximum == 1)
+        return false;
+    m_lazy = state.LookAheadIs(SC_QUESTION);
+    if (m_lazy)
+        state.Read();
+    m_behind = state.Save();
+    m_first = nodes.GetEntry();
+    m_last = nodes.GetExit();
+
+    nodes.ResetMinLengths(m_firstAtomSlot);
+    if (m_first->MinTargetLength(0) == 0)
         RaiseError(REE_EMPTYATOM, "?, *, + or {} follows an empty atom");
     // Fail at once, before any copy, when the copies would pass a limit.
-    ReserveNodes(automaton, ExtraNodes(nodes.GetCount() - firstAtomSlot, minimum, maximum));
-    uint64_t atomUnits = state.m_stringUnits - unitsBefore;
-    if (atomUnits > 0 && ExtraCopies(minimum, maximum) > (kMaxStringUnits - state.m_stringUnits) / atomUnits)
+    ReserveNodes(automaton, ExtraNodes(nodes.GetCount() - m_firstAtomSlot, m_minimum, m_maximum));
+    uint64_t atomUnits = state.m_stringUnits - m_unitsBefore;
+    if (atomUnits > 0 && ExtraCopies(m_minimum, m_maximum) > (kMaxStringUnits - state.m_stringUnits) / atomUnits)
         RaiseInternal(REE_NOMEMORY, kNoMemoryMessage);
 
-    for (uint32_t copy = 1; copy < minimum; ++copy) {
-        state.Restore(atomStart);
-        ParseAtom(state, automaton);
-        last->m_pNext = nodes.GetEntry();
-        last = nodes.GetExit();
-    }
+    m_stage = Stage::Mandatory;
+    m_left = m_minimum > 1 ? m_minimum - 1 : 0;
+    return NextMandatory(state, automaton);
+}
 
-    if (maximum == static_cast<uint32_t>(kUnbounded)) {
+bool CRepetition::NextMandatory(CCompState &state, CAutomaton &automaton) {
+    if (m_left > 0) {
+        state.Restore(m_atomStart);
+        return true;
+    }
+    CNodeTable &nodes = automaton.m_nodes;
+    if (m_maximum == static_cast<uint32_t>(kUnbounded)) {
+        // The loop runs over the last copy, whose fragment is in the registers.
         CJoinNode *join = AppendNode<CJoinNode>(automaton, false);
-        CForkNode *loop = AppendChoice(automaton, nodes.GetEntry(), join, lazy, lazy ? LOOP_ALT : LOOP_NEXT);
-        if (minimum == 0)
-            first = loop;
-        last->m_pNext = loop;
-        last = join;
-    } else if (maximum > minimum) {
-        uint32_t optional = maximum - minimum;
-        if (minimum == 0) {
-            // The first copy is also the first optional one.
-            CJoinNode *join = AppendNode<CJoinNode>(automaton, true);
-            first = AppendChoice(automaton, first, join, lazy, LOOP_NONE);
-            last = join;
-            --optional;
-        }
-        for (; optional > 0; --optional) {
-            state.Restore(atomStart);
-            ParseAtom(state, automaton);
-            CNode *copy = nodes.GetEntry();
-            CJoinNode *join = AppendNode<CJoinNode>(automaton, true);
-            last->m_pNext = AppendChoice(automaton, copy, join, lazy, LOOP_NONE);
-            last = join;
-        }
+        CForkNode *loop = AppendChoice(automaton, nodes.GetEntry(), join, m_lazy, m_lazy ? LOOP_ALT : LOOP_NEXT);
+        if (m_minimum == 0)
+            m_first = loop;
+        m_last->m_pNext = loop;
+        m_last = join;
+        return Finish(state, automaton);
     }
+    if (m_maximum == m_minimum)
+        return Finish(state, automaton);
+    m_stage = Stage::Optional;
+    m_left = m_maximum - m_minimum;
+    if (m_minimum == 0) {
+        // The first copy is also the first optional one.
+        CJoinNode *join = AppendNode<CJoinNode>(automaton, true);
+        m_first = AppendChoice(automaton, m_first, join, m_lazy, LOOP_NONE);
+        m_last = join;
+        --m_left;
+    }
+    return NextOptional(state, automaton);
+}
 
-    state.Restore(behind);
-    nodes.SetExit(last);
-    nodes.SetEntry(first);
+bool CRepetition::NextOptional(CCompState &state, CAutomaton &automaton) {
+    if (m_left > 0) {
+        state.Restore(m_atomStart);
+        return true;
+    }
+    return Finish(state, automaton);
+}
+
+bool CRepetition::Finish(CCompState &state, CAutomaton &automaton) {
+    state.Restore(m_behind);
+    automaton.m_nodes.SetExit(m_last);
+    automaton.m_nodes.SetEntry(m_first);
+    return false;
 }

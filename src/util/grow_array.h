@@ -1,6 +1,7 @@
 // A growable array of trivially copyable elements in one guarded block,
-// doubling its capacity as it fills. Growth raises REE_NOMEMORY like every
-// allocation; the elements stay as they were when it fails.
+// doubling its capacity as it fills from kFirstCapacity. Growth raises
+// REE_NOMEMORY like every allocation; the elements stay as they were when it
+// fails.
 #ifndef REGEXP_UTIL_GROW_ARRAY_H
 #define REGEXP_UTIL_GROW_ARRAY_H
 
@@ -12,7 +13,7 @@
 #include "util/diagnostics.h"
 #include "util/memory.h"
 
-template <typename T>
+template <typename T, size_t kFirstCapacity = 16>
 class GrowArray {
     static_assert(std::is_trivially_copyable_v<T>, "elements are moved with memcpy");
 
@@ -58,7 +59,7 @@ public:
 
 private:
     void Reserve(size_t wanted) {
-        size_t capacity = m_capacity ? m_capacity : 16;
+        size_t capacity = m_capacity ? m_capacity : kFirstCapacity;
         while (capacity < wanted) {
             if (capacity > SIZE_MAX / 2 / sizeof(T))
                 RaiseInternal(REE_NOMEMORY, kNoMemoryMessage);

@@ -8,10 +8,12 @@
 #include <emmintrin.h>
 #endif
 
-// Aligned 16-byte loads never cross a page, so they cannot fault, and each
-// holds at least one character of the text; but the last one may read bytes
-// behind the NUL, which the address and thread sanitizers must not count as
-// an overflow or a race.
+// The length scan loads aligned 16-byte blocks, each only once the blocks
+// before it are known to hold no NUL: so every block holds at least one
+// character of the string (the checkers' and the page tables' view: no
+// block lies wholly past the terminator, and an aligned block never crosses
+// a page). The last one may still hold bytes behind the NUL, which the
+// address and thread sanitizers must not count as an overflow or a race.
 #if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
 #define REGEXP_READS_PAST_NUL __attribute__((no_sanitize_address, no_sanitize_thread))
 #else
@@ -22,45 +24,38 @@
 namespace {
 
 // One bit pair per NUL among the eight characters of an aligned block.
-REGEXP_READS_PAST_NUL inline int NulMask(const char16_t *block) {
-    return _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_load_si128(reinterpret_cast<const __m128i *>(block)), _mm_setzero_si128()));
-}
-
-// Whether one of the 32 characters of a 64-byte aligned stretch is NUL.
-REGEXP_READS_PAST_NUL inline bool HoldsNul(const char16_t *stretch) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i *blocks = reinterpret_cast<const __m128i *>(stretch);
-    __m128i any = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(_mm_load_si128(blocks), zero),
-                                            _mm_cmpeq_epi16(_mm_load_si128(blocks + 1), zero)),
-                               _mm_or_si128(_mm_cmpeq_epi16(_mm_load_si128(blocks + 2), zero),
-                                            _mm_cmpeq_epi16(_mm_load_si128(blocks + 3), zero)));
-    return _mm_movemask_epi8(any) != 0;
+REGEXP_READS_PAST_NUL inline unsigned NulMask(const char16_t *block) {
+    return static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_cmpeq_epi16(_mm_load_si128(reinterpret_cast<const __m128i *>(block)), _mm_setzero_si128())));
 }
 
 }  // namespace
 #endif
 
 size_t WStrLen(const char16_t *text) {
-#if defined(__SSE2__)
     const char16_t *p = text;
+#if defined(__SSE2__)
     while (reinterpret_cast<uintptr_t>(p) % 16 != 0) {
         if (!*p)
             return static_cast<size_t>(p - text);
         ++p;
     }
-    // Single blocks up to a 64-byte boundary, then four a step (an aligned
-    // stretch never crosses a page either), then single blocks to the NUL.
-    while (reinterpret_cast<uintptr_t>(p) % 64 != 0 && !NulMask(p))
-        p += 8;
-    if (reinterpret_cast<uintptr_t>(p) % 64 == 0)
-        while (!HoldsNul(p))
-            p += 32;
-    int mask;
-    while (!(mask = NulMask(p)))
-        p += 8;
-    return static_cast<size_t>(p - text) + (static_cast<unsigned>(__builtin_ctz(static_cast<unsigned>(mask))) >> 1);
+    // Eight blocks a step, each tested before the next is loaded (a loop
+    // over the blocks, which GCC does not unroll, runs at two thirds of the
+    // speed on long strings).
+    unsigned mask = 0;
+    size_t block = 0;
+    auto holdsNul = [&](size_t k) {
+        block = k;
+        mask = NulMask(p + 8 * k);
+        return mask != 0;
+    };
+    for (;; p += 64) {
+        if (holdsNul(0) || holdsNul(1) || holdsNul(2) || holdsNul(3) || holdsNul(4) || holdsNul(5) || holdsNul(6) ||
+            holdsNul(7))
+            return static_cast<size_t>(p - text) + 8 * block + (static_cast<unsigned>(__builtin_ctz(mask)) >> 1);
+    }
 #else
-    const char16_t *p = text;
     while (*p)
         ++p;
     return static_cast<size_t>(p - text);

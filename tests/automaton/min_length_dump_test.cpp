@@ -2,14 +2,13 @@
 // built node by node: the worked examples 'a*', 'a|b' and 'ab' with their
 // search prefixes, the cache and the bypass of join nodes, the exact dump
 // text piece by piece, and a 100,000-node chain handled on a small stack.
-#include <pthread.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "automaton/automaton.h"
 #include "host.h"
+#include "thread_stack.h"
 #include "util/memory.h"
 
 namespace {
@@ -350,8 +349,8 @@ TEST_F(MinLengthDumpTest, NodeNumbersGrowPastTwoDigits) {
 }
 
 // A chain of 100,001 nodes (characters with a join between every two)
-// measured, dumped and destroyed on a thread with a 256 KiB
-// stack: none of the three may recurse along the chain.
+// measured, dumped and destroyed on a thread with a 64 KiB stack: none of
+// the three may recurse along the chain.
 TEST_F(MinLengthDumpTest, AHundredThousandNodesNeedNoDeepStack) {
     constexpr int kChars = 50001;
     Builder b(*automaton);
@@ -366,38 +365,27 @@ TEST_F(MinLengthDumpTest, AHundredThousandNodesNeedNoDeepStack) {
     }
     ASSERT_EQ(automaton->m_nodes.GetCount(), 2u * kChars - 1);
 
-    struct Work {
-        Builder *builder;
-        CAutomaton *automaton;
-        CCharNode *first;
-        int32_t startValue = -1;
-        size_t dumpSize = 0;
-    } work{&b, automaton, first};
+    int32_t startValue = -1;
+    size_t dumpSize = 0;
+    CAutomaton *measured = automaton;
     host.dump.clear();
-    auto run = [](void *arg) -> void * {
-        Work &w = *static_cast<Work *>(arg);
+    bool ran = host::RunOnStack(host::kSmallStack, [&] {
         try {
-            w.startValue = w.builder->Finish(w.first);
-            w.automaton->Dump(host::Host::Get().Callbacks().dump);
-            w.dumpSize = host::Host::Get().dump.size();
-            Delete(w.automaton);
-            w.automaton = nullptr;
+            startValue = b.Finish(first);
+            measured->Dump(host::Host::Get().Callbacks().dump);
+            dumpSize = host::Host::Get().dump.size();
+            Delete(measured);
+            measured = nullptr;
         } catch (...) {
         }
-        return nullptr;
-    };
-    pthread_attr_t attributes;
-    pthread_attr_init(&attributes);
-    pthread_attr_setstacksize(&attributes, 256 * 1024);
-    pthread_t thread;
-    ASSERT_EQ(pthread_create(&thread, &attributes, run, &work), 0);
-    pthread_join(thread, nullptr);
-    pthread_attr_destroy(&attributes);
+    });
+    if (!ran)
+        GTEST_SKIP() << "this platform makes no thread with a stack of " << host::kSmallStack << " bytes";
 
-    EXPECT_EQ(work.startValue, kChars);
-    EXPECT_GT(work.dumpSize, 100000u * 60);
-    EXPECT_EQ(work.automaton, nullptr);
-    automaton = work.automaton;  // destroyed on the thread
+    EXPECT_EQ(startValue, kChars);
+    EXPECT_GT(dumpSize, 100000u * 60);
+    EXPECT_EQ(measured, nullptr);
+    automaton = measured;  // destroyed on the thread
     host.dumpPieces.clear();
     host.dumpFormats.clear();
 }

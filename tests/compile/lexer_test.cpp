@@ -7,6 +7,7 @@
 #include "automaton/automaton.h"
 #include "compile/compile_state.h"
 #include "compile/parser.h"
+#include "compile/repetition.h"
 #include "host.h"
 #include "util/memory.h"
 

@@ -2,8 +2,6 @@
 // message, the limits on nesting, automaton size, bounds and groups, and the
 // unexpected-character message in UTF-8. Each refusal returns a null handle,
 // logs exactly one report, writes no dump and gives every block back.
-#include <pthread.h>
-
 #include <string>
 #include <vector>
 
@@ -67,7 +65,7 @@ TEST_F(PatternErrorTest, TheUnexpectedCharacterIsWrittenInUtf8) {
     }
 }
 
-// Group nesting is limited so that the parser's recursion stays small.
+// Group nesting is limited: a deeper pattern is refused as an exhausted resource.
 TEST_F(PatternErrorTest, NestingDeeperThanTheLimitIsRefused) {
     auto nested = [](int depth) {
         return RString(depth, u'(') + W(u"a") + RString(depth, u')');
@@ -88,45 +86,6 @@ TEST_F(PatternErrorTest, NestingDeeperThanTheLimitIsRefused) {
     RE_PATTERN *wide = RE_NewPattern(flat.c_str());
     EXPECT_NE(wide, nullptr) << RE_GetLastError();
     EXPECT_EQ(RE_DeletePattern(wide), REE_OK);
-}
-
-// The parser recurses once per group level, and the repetition's empty-atom
-// test walks each level again: the deepest pattern allowed, compiled and
-// matched on a thread with the 1 MiB stack of a Windows thread. (Address
-// Sanitizer's instrumented frames are several times larger.)
-TEST_F(PatternErrorTest, TheDeepestNestingFitsAOneMegabyteStack) {
-#if defined(__SANITIZE_ADDRESS__)
-    const size_t stackSize = 4 << 20;
-#else
-    const size_t stackSize = 1 << 20;
-#endif
-    static RString pattern;
-    pattern = RString(kMaxGroupDepth, u'(') + W(u"a");
-    for (int i = 0; i < kMaxGroupDepth; ++i)
-        pattern += W(u")+");
-    struct Result {
-        bool compiled = false;
-        REE_RETCODE match = REE_INTERNAL;
-    } result;
-    auto run = [](void *arg) -> void * {
-        Result &r = *static_cast<Result *>(arg);
-        RE_PATTERN *handle = RE_NewPattern(pattern.c_str());
-        r.compiled = handle != nullptr;
-        if (handle) {
-            r.match = RE_Match(handle, RE_TEXT("xaaay"));
-            RE_DeletePattern(handle);
-        }
-        return nullptr;
-    };
-    pthread_attr_t attributes;
-    pthread_attr_init(&attributes);
-    pthread_attr_setstacksize(&attributes, stackSize);
-    pthread_t thread;
-    ASSERT_EQ(pthread_create(&thread, &attributes, run, &result), 0);
-    pthread_join(thread, nullptr);
-    pthread_attr_destroy(&attributes);
-    EXPECT_TRUE(result.compiled) << RE_GetLastError();
-    EXPECT_EQ(result.match, REE_MATCH);
 }
 
 // The node cap: '^' and bounds of 'a' that add up to n - 1 make n nodes.

@@ -1,6 +1,8 @@
-// The 16-bit string helpers where the platform has none: WStrFind searches
-// bytes with memchr, so a byte of the wanted character that appears as the
-// other half of some character must not count.
+// The 16-bit string helpers where the platform has none: WStrLen scans
+// aligned blocks, eight a step, so its answer must not depend on where the
+// string starts or ends within them; WStrFind searches bytes with memchr, so
+// a byte of the wanted character that appears as the other half of some
+// character must not count.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +10,21 @@
 #include "util/wstr.h"
 
 namespace {
+
+// Every length up to three steps of the scan, from every start within one
+// step; the characters have zero bytes in either half, and more NULs follow.
+TEST(WStrLenTest, CountsToTheFirstNulFromEveryStart) {
+    alignas(128) char16_t buffer[512];
+    const char16_t halves[] = {u'a', char16_t(0x0100), char16_t(0x0001), char16_t(0xFF00), char16_t(0x00FF)};
+    for (size_t start = 0; start < 64; ++start)
+        for (size_t length = 0; start + length + 64 < 512 && length <= 200; ++length) {
+            for (size_t i = 0; i < 512; ++i)
+                buffer[i] = halves[i % 5];
+            for (size_t i = start + length; i < 512; i += 3)
+                buffer[i] = 0;
+            ASSERT_EQ(WStrLen(buffer + start), length) << "from " << start;
+        }
+}
 
 TEST(WStrFindTest, FindsTheFirstWholeCharacterOnly) {
     struct Case {

@@ -78,7 +78,7 @@ std::vector<HostileCase> HostileCases() {
     const std::u16string as40 = Repeat(u"a", 40);
     const uint64_t groups = kMaxGroups;
     std::vector<HostileCase> cases = {
-        // Nesting of groups: the parser recurses once per level.
+        // Nesting of groups.
         {"nesting_at_limit", Repeat(u"(", depth) + u"a" + Repeat(u")", depth), u"xa", kPlain, REE_OK, REE_MATCH},
         {"nesting_past_limit", Repeat(u"(", depth + 1) + u"a" + Repeat(u")", depth + 1), u"a", kPlain, REE_NOMEMORY,
          REE_NOMATCH},
@@ -91,6 +91,12 @@ std::vector<HostileCase> HostileCases() {
          REE_MATCH},
         {"nesting_inner_repeated_at_limit", Repeat(u"(", depth - 1) + u"(a){2}" + Repeat(u")", depth - 1), u"aa",
          kPlain, REE_OK, REE_MATCH},
+        {"nesting_looped_alternatives_at_limit", Repeat(u"(a|", depth) + u"b" + Repeat(u")+", depth), u"xb", kPlain,
+         REE_OK, REE_MATCH},
+        // The innermost 15 levels double: the innermost group is parsed 32768
+        // times, each time through the levels around it.
+        {"nesting_doubled_at_limit", Repeat(u"(", depth) + u"a" + Repeat(u"){2}", 15) + Repeat(u")", depth - 15),
+         Repeat(u"a", 1 << 15), kPlain, REE_OK, REE_MATCH},
         // Automaton size: repetition copies its atom.
         {"nodes_at_cap", AnchoredNodes(kMaxNodes), Repeat(u"a", kMaxNodes - 1), kPlain, REE_OK, REE_MATCH},
         {"nodes_at_cap_short_text", AnchoredNodes(kMaxNodes), Repeat(u"a", kMaxNodes - 2), kPlain, REE_OK,

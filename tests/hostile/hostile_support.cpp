@@ -1,8 +1,6 @@
 // See hostile_support.h.
 #include "hostile_support.h"
 
-#include <pthread.h>
-
 #include "engines.h"
 #include "handle_internals.h"
 
@@ -28,20 +26,6 @@ REE_RETCODE HostileTest::Match(RE_PATTERN *pattern, const std::u16string &text, 
 
 size_t NodeCount(RE_PATTERN *pattern) {
     return host::AutomatonOf(pattern).m_nodes.GetCount();
-}
-
-void RunOnStack(size_t bytes, const std::function<void()> &work) {
-    pthread_attr_t attr;
-    ASSERT_EQ(pthread_attr_init(&attr), 0);
-    ASSERT_EQ(pthread_attr_setstacksize(&attr, bytes), 0);
-    pthread_t thread;
-    auto start = [](void *arg) -> void * {
-        (*static_cast<const std::function<void()> *>(arg))();
-        return nullptr;
-    };
-    ASSERT_EQ(pthread_create(&thread, &attr, start, const_cast<std::function<void()> *>(&work)), 0);
-    pthread_attr_destroy(&attr);
-    ASSERT_EQ(pthread_join(thread, nullptr), 0);
 }
 
 }  // namespace hostile

@@ -1,6 +1,6 @@
-// Runs every hostile case (hostile_cases.h) on a thread with the stack of a
-// Windows thread: the compile fails with its code and the exact report, or
-// the match gives its answer on every engine; a failed compile takes only as many blocks as
+// Runs every hostile case (hostile_cases.h) on a thread with a 64 KiB stack:
+// the compile fails with its code and the exact report, or the match gives
+// its answer on every engine; a failed compile takes only as many blocks as
 // the automaton cap allows; every block comes back.
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include "engines.h"
 #include "hostile_cases.h"
 #include "hostile_support.h"
+#include "thread_stack.h"
 
 namespace hostile {
 namespace {
@@ -17,7 +18,7 @@ class HostileTableTest : public HostileTest, public ::testing::WithParamInterfac
 TEST_P(HostileTableTest, FailsCleanlyOrAnswers) {
     const HostileCase &c = GetParam();
     RE_SetOptions(c.options);
-    RunOnStack(kThreadStack, [&] {
+    bool ran = host::RunOnStack(host::kSmallStack, [&] {
         host::PatternPtr pattern = Compile(c.pattern);
         ASSERT_EQ(RE_GetLastError(), c.compile);
         if (c.compile != REE_OK) {
@@ -44,6 +45,8 @@ TEST_P(HostileTableTest, FailsCleanlyOrAnswers) {
             EXPECT_EQ(replacement != nullptr, c.match == REE_MATCH);
         }
     });
+    if (!ran)
+        GTEST_SKIP() << "this platform makes no thread with a stack of " << host::kSmallStack << " bytes";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileTableTest, ::testing::ValuesIn(HostileCases()),

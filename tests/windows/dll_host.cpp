@@ -325,8 +325,7 @@ RString Nested(int depth) {
     return RString(depth, RE_WCHAR('(')) + RE_WCHAR('a') + RString(depth, RE_WCHAR(')'));
 }
 
-// The parser recurses once per group; the host's main thread has the
-// default 1 MiB stack (see CMakeLists.txt).
+// The deepest nesting, and one level more, through the loaded library.
 void NestingLimit() {
     Begin();
     CHECK_EQ(MatchAndReplace(Nested(kMaxGroupDepth), W(u"xa"), W(u"<\\1\\9>")), W(u"<aa>"));
