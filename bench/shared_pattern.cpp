@@ -55,7 +55,8 @@ std::pair<double, std::size_t> Time(const Setup &setup) {
         const auto start = std::chrono::steady_clock::now();
         go = true;
         for (std::thread &thread : threads) thread.join();
-        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        best = std::min(best, took.count());
         matches = total;
     }
     return {best, matches};

@@ -10,12 +10,19 @@ bool Consumes(Op op) {
     return op == Op::Char || op == Op::Lits || op == Op::Set || op == Op::NotSet || op == Op::Any;
 }
 
+// Scratch blocks of the walks, reused from walk to walk.
+struct Walks {
+    GrowArray<uint32_t> todo;
+    GrowArray<uint8_t> seen;
+};
+
 // Marks in seen (size() entries, cleared first) every instruction that a
 // way from `from` reaches without passing `avoid`.
-void MarkReached(const CProgram &program, uint32_t from, uint32_t avoid, uint8_t *seen) {
+void MarkReached(const CProgram &program, uint32_t from, uint32_t avoid, uint8_t *seen, Walks &walks) {
     for (uint32_t i = 0; i < program.Size(); ++i)
         seen[i] = 0;
-    GrowArray<uint32_t> todo;
+    GrowArray<uint32_t> &todo = walks.todo;
+    todo.Clear();
     todo.Push(from);
     while (todo.Size() > 0) {
         const uint32_t at = todo.Pop();
@@ -34,12 +41,13 @@ void MarkReached(const CProgram &program, uint32_t from, uint32_t avoid, uint8_t
 // Calls visit(i) for each consuming instruction i (acceptance included) that
 // comes first on a way from `from`, past instructions that consume nothing.
 template <typename Visit>
-void ForEachFollower(const CProgram &program, uint32_t from, Visit visit) {
-    GrowArray<uint8_t> seenBlock;
-    uint8_t *seen = seenBlock.Extend(program.Size());
+void ForEachFollower(const CProgram &program, uint32_t from, Walks &walks, Visit visit) {
+    walks.seen.Clear();
+    uint8_t *seen = walks.seen.Extend(program.Size());
     for (uint32_t i = 0; i < program.Size(); ++i)
         seen[i] = 0;
-    GrowArray<uint32_t> todo;
+    GrowArray<uint32_t> &todo = walks.todo;
+    todo.Clear();
     todo.Push(from);
     while (todo.Size() > 0) {
         const uint32_t at = todo.Pop();
@@ -89,7 +97,7 @@ bool MayEndIn(const CProgram &program, const Inst &inst, const CCharSetBuilder &
 // instructions marked in before: no anchor there, and either one consuming
 // atom there, or no character that ends a way to k followed, on a way, by
 // the literal's first character.
-bool Qualifies(const CProgram &program, uint32_t k, const uint8_t *before) {
+bool Qualifies(const CProgram &program, uint32_t k, const uint8_t *before, Walks &walks) {
     uint32_t consumers = 0, atom = 0;
     for (uint32_t i = 0; i < program.Size(); ++i) {
         if (!before[i])
@@ -114,7 +122,8 @@ bool Qualifies(const CProgram &program, uint32_t k, const uint8_t *before) {
         if (!before[i] || !Consumes(inst.op))
             continue;
         bool endsBefore = false;
-        ForEachFollower(program, inst.next, [&](uint32_t follower) { endsBefore = endsBefore || follower == k; });
+        ForEachFollower(program, inst.next, walks,
+                        [&](uint32_t follower) { endsBefore = endsBefore || follower == k; });
         if (!endsBefore)
             continue;
         switch (inst.op) {
@@ -135,7 +144,7 @@ bool Qualifies(const CProgram &program, uint32_t k, const uint8_t *before) {
                     return false;
         }
         bool takesFirst = false;
-        ForEachFollower(program, inst.next, [&](uint32_t follower) {
+        ForEachFollower(program, inst.next, walks, [&](uint32_t follower) {
             takesFirst = takesFirst || (before[follower] && MayBeginWith(program, program[follower], first));
         });
         if (takesFirst && (lastAny || MayEndIn(program, inst, last)))
@@ -153,19 +162,20 @@ bool CInnerLiteral::Plan(const CProgram &program) {
     GrowArray<uint8_t> beforeBlock, afterBlock;
     uint8_t *before = beforeBlock.Extend(size);
     uint8_t *after = afterBlock.Extend(size);
+    Walks walks;
     uint32_t best = 0;
     for (uint32_t k = 1; k < size; ++k) {
         const ::Inst &inst = program[k];
         if (inst.op != Op::Lits || (best && inst.arg <= program[best].arg) || k == program.Entry())
             continue;
         // Every way to acceptance passes k, and passes it once.
-        MarkReached(program, program.Entry(), k, before);
+        MarkReached(program, program.Entry(), k, before, walks);
         if (before[0])
             continue;
-        MarkReached(program, inst.next, UINT32_MAX, after);
+        MarkReached(program, inst.next, UINT32_MAX, after, walks);
         if (after[k] || program[program.Entry()].minLen <= inst.minLen)
             continue;
-        if (Qualifies(program, k, before))
+        if (Qualifies(program, k, before, walks))
             best = k;
     }
     if (!best)

@@ -289,10 +289,12 @@ private:
         });
         REQUIRE(out.code == REE_MATCH || out.code == REE_NOMATCH, "RE_Match gave " + std::to_string(out.code));
         // At most two blocks per node and position (a state and its pairs),
-        // besides a fixed number for the run's own tables and the session's
-        // remembered fold (a block per 256 characters).
+        // besides a fixed number for the run's own tables (those of both
+        // comparison records, the first run under Ignore Case making the
+        // exact one too) and the session's remembered fold (a block per 256
+        // characters).
         size_t nodes = host::AutomatonOf(handle).m_nodes.GetCount();
-        REQUIRE(m_lastMallocs <= 64 + 256 + 2 * long(nodes + 1) * long(text.size() + 2),
+        REQUIRE(m_lastMallocs <= 128 + 256 + 2 * long(nodes + 1) * long(text.size() + 2),
                 "RE_Match: " + std::to_string(m_lastMallocs) + " allocations for " + std::to_string(nodes) +
                     " nodes and " + std::to_string(text.size()) + " characters");
         return out;
