@@ -1,10 +1,14 @@
 // The inner literal of a program; see inner_literal.h.
 #include "program/inner_literal.h"
 
+#include "prefilter/char_rank.h"
 #include "program/char_set.h"
 #include "util/grow_array.h"
 
 namespace {
+
+// A single character at least this common is no literal to search for.
+constexpr uint8_t kMostCommonSingle = 200;
 
 bool Consumes(Op op) {
     return op == Op::Char || op == Op::Lits || op == Op::Set || op == Op::NotSet || op == Op::Any;
@@ -65,6 +69,19 @@ void ForEachFollower(const CProgram &program, uint32_t from, Walks &walks, Visit
     }
 }
 
+// The first character of a literal instruction (a run or one character).
+char16_t FirstChar(const CProgram &program, const Inst &inst) {
+    return inst.op == Op::Lits ? program.Literal(inst.alt)[0] : char16_t(inst.arg);
+}
+
+// The characters of a literal instruction; a single character must be rare
+// in texts, since each occurrence costs a scan back.
+uint32_t LiteralLength(const Inst &inst) {
+    if (inst.op == Op::Lits)
+        return inst.arg;
+    return inst.op == Op::Char && CharRank(char16_t(inst.arg)) < kMostCommonSingle ? 1 : 0;
+}
+
 // Whether the instruction may take c as its first character (sets that
 // exclude are taken to take it).
 bool MayBeginWith(const CProgram &program, const Inst &inst, char16_t c) {
@@ -112,7 +129,7 @@ bool Qualifies(const CProgram &program, uint32_t k, const uint8_t *before, Walks
     }
     if (consumers == 1 && program[atom].op != Op::Lits)
         return true;
-    const char16_t first = program.Literal(program[k].alt)[0];
+    const char16_t first = FirstChar(program, program[k]);
     // The characters that may end the part before the literal.
     CCharSetBuilder last;
     last.Clear();
@@ -163,10 +180,11 @@ bool CInnerLiteral::Plan(const CProgram &program) {
     uint8_t *before = beforeBlock.Extend(size);
     uint8_t *after = afterBlock.Extend(size);
     Walks walks;
-    uint32_t best = 0;
+    uint32_t best = 0, bestLength = 0;
     for (uint32_t k = 1; k < size; ++k) {
         const ::Inst &inst = program[k];
-        if (inst.op != Op::Lits || (best && inst.arg <= program[best].arg) || k == program.Entry())
+        const uint32_t length = LiteralLength(inst);
+        if (length <= bestLength || k == program.Entry())
             continue;
         // Every way to acceptance passes k, and passes it once.
         MarkReached(program, program.Entry(), k, before, walks);
@@ -175,14 +193,18 @@ bool CInnerLiteral::Plan(const CProgram &program) {
         MarkReached(program, inst.next, UINT32_MAX, after, walks);
         if (after[k] || program[program.Entry()].minLen <= inst.minLen)
             continue;
-        if (Qualifies(program, k, before, walks))
+        if (Qualifies(program, k, before, walks)) {
             best = k;
+            bestLength = length;
+        }
     }
     if (!best)
         return false;
     m_inst = best;
     m_minBefore = uint32_t(program[program.Entry()].minLen - program[best].minLen);
-    const LiteralRef literal = {program.Literal(program[best].alt), program[best].arg};
+    m_char = char16_t(program[best].arg);
+    const LiteralRef literal = {program[best].op == Op::Lits ? program.Literal(program[best].alt) : &m_char,
+                                bestLength};
     m_searcher.Build(&literal, 1, false);
     return true;
 }

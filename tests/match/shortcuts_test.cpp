@@ -142,6 +142,8 @@ TEST_F(Shortcuts, AnInnerLiteralIsTakenOnlyWhereItIsExact) {
         {u"[a-zA-Z]+ing", u"ing"},
         {u"\\w+\\s+import", u"import"},
         {u"(\\w+)@(\\w+)\\.com", u".com"},
+        {u"([a-z.]+)@([a-z.]+)", u"@"},  // one rare character
+        {u"[a-z]+e[a-z]", nullptr},      // one common character
         {u"[a-z]+in[a-z]+ing", u"in"},  // 'ing' may follow a letter that ends the part before it
         {u"(z...|a)LL", nullptr},       // 'L' may follow the character that ends 'z...'
         {u"(ab|b)+abc", nullptr},
@@ -164,7 +166,10 @@ TEST_F(Shortcuts, AnInnerLiteralIsTakenOnlyWhereItIsExact) {
         }
         ASSERT_NE(inner, nullptr);
         const Inst &inst = program.Program()[inner->Inst()];
-        EXPECT_EQ(std::u16string(program.Program().Literal(inst.alt), inst.arg), c.literal);
+        const std::u16string literal = inst.op == Op::Lits
+                                           ? std::u16string(program.Program().Literal(inst.alt), inst.arg)
+                                           : std::u16string(1, char16_t(inst.arg));
+        EXPECT_EQ(literal, c.literal);
         EXPECT_EQ(program.For(true).Inner(), nullptr) << "exact comparison only";
     }
 }
