@@ -20,9 +20,12 @@ struct Walks {
     GrowArray<uint8_t> seen;
 };
 
-// Marks in seen (size() entries, cleared first) every instruction that a
-// way from `from` reaches without passing `avoid`.
-void MarkReached(const CProgram &program, uint32_t from, uint32_t avoid, uint8_t *seen, Walks &walks) {
+// Walks the ways from `from`, each instruction once, not past `avoid`:
+// visit(i) says whether to go on past instruction i.
+template <typename Visit>
+void Walk(const CProgram &program, uint32_t from, uint32_t avoid, Walks &walks, Visit visit) {
+    walks.seen.Clear();
+    uint8_t *seen = walks.seen.Extend(program.Size());
     for (uint32_t i = 0; i < program.Size(); ++i)
         seen[i] = 0;
     GrowArray<uint32_t> &todo = walks.todo;
@@ -34,7 +37,7 @@ void MarkReached(const CProgram &program, uint32_t from, uint32_t avoid, uint8_t
             continue;
         seen[at] = 1;
         const Inst &inst = program[at];
-        if (inst.op == Op::Match)
+        if (!visit(at) || inst.op == Op::Match)
             continue;
         if (inst.op == Op::Fork)
             todo.Push(inst.alt);
@@ -42,31 +45,28 @@ void MarkReached(const CProgram &program, uint32_t from, uint32_t avoid, uint8_t
     }
 }
 
+// Marks in reached (size() entries) every instruction that a way from
+// `from` reaches without passing `avoid`.
+void MarkReached(const CProgram &program, uint32_t from, uint32_t avoid, uint8_t *reached, Walks &walks) {
+    for (uint32_t i = 0; i < program.Size(); ++i)
+        reached[i] = 0;
+    Walk(program, from, avoid, walks, [reached](uint32_t at) {
+        reached[at] = 1;
+        return true;
+    });
+}
+
 // Calls visit(i) for each consuming instruction i (acceptance included) that
 // comes first on a way from `from`, past instructions that consume nothing.
 template <typename Visit>
 void ForEachFollower(const CProgram &program, uint32_t from, Walks &walks, Visit visit) {
-    walks.seen.Clear();
-    uint8_t *seen = walks.seen.Extend(program.Size());
-    for (uint32_t i = 0; i < program.Size(); ++i)
-        seen[i] = 0;
-    GrowArray<uint32_t> &todo = walks.todo;
-    todo.Clear();
-    todo.Push(from);
-    while (todo.Size() > 0) {
-        const uint32_t at = todo.Pop();
-        if (seen[at])
-            continue;
-        seen[at] = 1;
-        const Inst &inst = program[at];
-        if (Consumes(inst.op) || inst.op == Op::Match) {
-            visit(at);
-            continue;
-        }
-        if (inst.op == Op::Fork)
-            todo.Push(inst.alt);
-        todo.Push(inst.next);
-    }
+    Walk(program, from, UINT32_MAX, walks, [&](uint32_t at) {
+        const Op op = program[at].op;
+        if (!Consumes(op) && op != Op::Match)
+            return true;
+        visit(at);
+        return false;
+    });
 }
 
 // The first character of a literal instruction (a run or one character).

@@ -80,6 +80,23 @@ bool GatherFirstChars(const CProgram &program, const CFoldedProgram *folded, CCh
     return true;
 }
 
+#if defined(__SSE2__)
+// Moves p to the first position, among whole blocks of eight from p on
+// before length, where hitsAt(block) marks a hit (sixteen positions a step,
+// then eight); false, p at the first position no block covered, when none.
+template <typename Hits>
+bool FindInBlocks(Hits hitsAt, size_t length, size_t &p) {
+    while (p + 16 <= length && !_mm_movemask_epi8(_mm_or_si128(hitsAt(p), hitsAt(p + 8))))
+        p += 16;
+    for (; p + 8 <= length; p += 8)
+        if (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hitsAt(p)))) {
+            p += static_cast<unsigned>(__builtin_ctz(mask)) >> 1;
+            return true;
+        }
+    return false;
+}
+#endif
+
 // How often a unit of a given rank occurs, roughly: the space about one
 // character in six, each step of ten ranks half as often.
 double Frequency(char16_t c) {
@@ -348,14 +365,8 @@ size_t CStartFinder::NextInRanges(const char16_t *text, size_t length, size_t fr
                 hits, _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(here, first[i]), span[i]), zero));
         return hits;
     };
-    // Sixteen positions a step, then eight.
-    while (p + 16 <= length && !_mm_movemask_epi8(_mm_or_si128(hitsAt(p), hitsAt(p + 8))))
-        p += 16;
-    while (p + 8 <= length) {
-        if (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hitsAt(p))))
-            return p + (static_cast<unsigned>(__builtin_ctz(mask)) >> 1);
-        p += 8;
-    }
+    if (FindInBlocks(hitsAt, length, p))
+        return p;
 #endif
     while (p < length && !MayBegin(text[p]))
         ++p;
@@ -375,11 +386,8 @@ size_t CStartFinder::NextOfFew(const char16_t *text, size_t length, size_t from)
                                          _mm_or_si128(_mm_cmpeq_epi16(here, few[2]), _mm_cmpeq_epi16(here, few[3]))),
                             _mm_cmpeq_epi16(here, lineFeed));
     };
-    while (p + 8 <= length) {
-        if (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hitsAt(p))))
-            return p + (static_cast<unsigned>(__builtin_ctz(mask)) >> 1);
-        p += 8;
-    }
+    if (FindInBlocks(hitsAt, length, p))
+        return p;
 #endif
     while (p < length && !MayBegin(text[p]))
         ++p;
@@ -397,14 +405,8 @@ size_t CStartFinder::NextFirstChar(const char16_t *text, size_t length, size_t f
         return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(here, first), _mm_cmpeq_epi16(here, other)),
                             _mm_cmpeq_epi16(here, lineFeed));
     };
-    // Sixteen positions a step, then eight.
-    while (p + 16 <= length && !_mm_movemask_epi8(_mm_or_si128(hitsAt(p), hitsAt(p + 8))))
-        p += 16;
-    while (p + 8 <= length) {
-        if (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hitsAt(p))))
-            return p + (static_cast<unsigned>(__builtin_ctz(mask)) >> 1);
-        p += 8;
-    }
+    if (FindInBlocks(hitsAt, length, p))
+        return p;
 #endif
     while (p < length && text[p] != m_first && text[p] != m_firstOther && text[p] != u'\n')
         ++p;
