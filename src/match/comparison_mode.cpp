@@ -27,6 +27,8 @@ void CComparisonMode::Build(const CProgram &program, const CPrefixLiterals *pref
             m_requiredCount = preimage.count;
         }
     }
+    // A finder that seeks the required character finds its absence as fast.
+    m_screens = m_requiredCount > 0 && !(m_requiredCount == 1 && m_finder.SeeksChar(m_required[0]));
     m_hasDfa = m_dfa.Build(program, Folded());
     m_hasInner = !ignoreCase && m_hasDfa && !m_finder.SeeksRareChars() && m_inner.Plan(program);
     m_generation = caseFold.Generation();
@@ -37,7 +39,7 @@ bool CComparisonMode::IsCurrent() const {
 }
 
 bool CComparisonMode::MayHoldMatch(const char16_t *text, size_t length) const {
-    if (m_requiredCount == 0)
+    if (!m_screens)
         return true;
     const char16_t *end = text + length;
     for (uint32_t i = 0; i < m_requiredCount; ++i)

@@ -70,6 +70,7 @@ private:
     // there are one or two (both cases of a letter).
     char16_t m_required[2] = {0, 0};
     uint32_t m_requiredCount = 0;
+    bool m_screens = false;  // whether MayHoldMatch scans for them
     CDfaProgram m_dfa;
     bool m_hasDfa = false;
     CInnerLiteral m_inner;

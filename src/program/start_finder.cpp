@@ -108,6 +108,7 @@ double Frequency(char16_t c) {
 void CStartFinder::Plan(const CProgram &program, const CFoldedProgram *folded, const CPrefixLiterals *prefixes,
                         GrowArray<CharRange> &pool) {
     m_kind = EVERY_POSITION;
+    m_lineFeedBegins = false;
     if (!program.SearchFork())
         return;
     // Literals of two characters or more find fewer false candidates than
@@ -145,6 +146,7 @@ void CStartFinder::Plan(const CProgram &program, const CFoldedProgram *folded, c
             builder.Add(0);
     }
     // The search ends at the line feed: it stops there too.
+    m_lineFeedBegins = builder.Contains(u'\n');
     builder.Add(u'\n');
     uint32_t members = 0;
     char16_t chars[kFewChars] = {};
@@ -331,8 +333,8 @@ size_t CStartFinder::Next(const char16_t *text, size_t length, size_t from, bool
     }
     case FIRST_CHARS: return NextInSet(text, length, from);
     case FEW_RANGES: return NextInRanges(text, length, from);
-    case FEW_CHARS: return NextOfFew(text, length, from);
-    case FIRST_CHAR: return NextFirstChar(text, length, from);
+    case FEW_CHARS: return NextOfFew(text, length, from, stopsAtLineFeed);
+    case FIRST_CHAR: return NextFirstChar(text, length, from, stopsAtLineFeed);
     case OFFSET_CHAR: return NextByOffsetChar(text, length, from, stopsAtLineFeed);
     default: return from;
     }
@@ -373,13 +375,14 @@ size_t CStartFinder::NextInRanges(const char16_t *text, size_t length, size_t fr
     return p;
 }
 
-size_t CStartFinder::NextOfFew(const char16_t *text, size_t length, size_t from) const {
+size_t CStartFinder::NextOfFew(const char16_t *text, size_t length, size_t from, bool stopsAtLineFeed) const {
+    const char16_t stop = stopsAtLineFeed || m_lineFeedBegins ? u'\n' : m_few[0];
     size_t p = from;
 #if defined(__SSE2__)
     const __m128i few[kFewChars] = {
         _mm_set1_epi16(static_cast<short>(m_few[0])), _mm_set1_epi16(static_cast<short>(m_few[1])),
         _mm_set1_epi16(static_cast<short>(m_few[2])), _mm_set1_epi16(static_cast<short>(m_few[3]))};
-    const __m128i lineFeed = _mm_set1_epi16(u'\n');
+    const __m128i lineFeed = _mm_set1_epi16(static_cast<short>(stop));
     auto hitsAt = [&](size_t at) {
         __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at));
         return _mm_or_si128(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(here, few[0]), _mm_cmpeq_epi16(here, few[1])),
@@ -389,17 +392,19 @@ size_t CStartFinder::NextOfFew(const char16_t *text, size_t length, size_t from)
     if (FindInBlocks(hitsAt, length, p))
         return p;
 #endif
-    while (p < length && !MayBegin(text[p]))
+    while (p < length && text[p] != m_few[0] && text[p] != m_few[1] && text[p] != m_few[2] && text[p] != m_few[3] &&
+           text[p] != stop)
         ++p;
     return p;
 }
 
-size_t CStartFinder::NextFirstChar(const char16_t *text, size_t length, size_t from) const {
+size_t CStartFinder::NextFirstChar(const char16_t *text, size_t length, size_t from, bool stopsAtLineFeed) const {
+    const char16_t stop = stopsAtLineFeed || m_lineFeedBegins ? u'\n' : m_first;
     size_t p = from;
 #if defined(__SSE2__)
     const __m128i first = _mm_set1_epi16(static_cast<short>(m_first));
     const __m128i other = _mm_set1_epi16(static_cast<short>(m_firstOther));
-    const __m128i lineFeed = _mm_set1_epi16(u'\n');
+    const __m128i lineFeed = _mm_set1_epi16(static_cast<short>(stop));
     auto hitsAt = [&](size_t at) {
         __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at));
         return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(here, first), _mm_cmpeq_epi16(here, other)),
@@ -408,7 +413,7 @@ size_t CStartFinder::NextFirstChar(const char16_t *text, size_t length, size_t f
     if (FindInBlocks(hitsAt, length, p))
         return p;
 #endif
-    while (p < length && text[p] != m_first && text[p] != m_firstOther && text[p] != u'\n')
+    while (p < length && text[p] != m_first && text[p] != m_firstOther && text[p] != stop)
         ++p;
     return p;
 }

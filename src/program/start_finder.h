@@ -55,6 +55,9 @@ public:
     // Whether the candidates are found by rare characters (literals, or a
     // character at an offset) rather than by the first characters.
     bool SeeksRareChars() const { return m_kind == PREFIX_LITERALS || m_kind == OFFSET_CHAR; }
+    // Whether every candidate holds c at its start (a finder of one first
+    // character, or of either of two).
+    bool SeeksChar(char16_t c) const { return m_kind == FIRST_CHAR && (c == m_first || c == m_firstOther); }
     // The searcher of the prefix literals, or null.
     const CLiteralSearcher *Searcher() const { return m_kind == PREFIX_LITERALS ? &m_searcher : nullptr; }
     // Whether c can begin a match (or ends the search): the search state
@@ -90,12 +93,15 @@ private:
     void FindFirstChar(char16_t first, char16_t other);
     size_t NextInSet(const char16_t *text, size_t length, size_t from) const;
     size_t NextInRanges(const char16_t *text, size_t length, size_t from) const;
-    size_t NextOfFew(const char16_t *text, size_t length, size_t from) const;
-    size_t NextFirstChar(const char16_t *text, size_t length, size_t from) const;
+    // The next of the few characters, or of the first character (or the
+    // other), or a line feed where the search stops at them.
+    size_t NextOfFew(const char16_t *text, size_t length, size_t from, bool stopsAtLineFeed) const;
+    size_t NextFirstChar(const char16_t *text, size_t length, size_t from, bool stopsAtLineFeed) const;
 
     Kind m_kind = EVERY_POSITION;
     char16_t m_first = 0;            // FIRST_CHAR: the first character, or either of two
     char16_t m_firstOther = 0;
+    bool m_lineFeedBegins = false;  // FIRST_CHAR, FEW_CHARS: a match may begin with a line feed
     // OFFSET_CHAR: the places of a match's fixed beginning (their sets in
     // the program's ranges) and the two whose characters are compared.
     Place m_places[kMostPlaces] = {};
