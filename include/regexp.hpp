@@ -641,9 +641,9 @@ public:
     std::size_t start() const noexcept { return m_start; }
     std::size_t given_offset(std::size_t unit) const noexcept { return unit; }
 
-    void to_given(const std::vector<REX_SPAN> &spans, std::vector<Span> &out) const {
+    void to_given(const REX_SPAN *spans, std::size_t count, std::vector<Span> &out) const {
         out.clear();
-        for (const REX_SPAN &span : spans) out.push_back({span.begin, span.end});
+        for (std::size_t i = 0; i < count; ++i) out.push_back({spans[i].begin, spans[i].end});
     }
     static void append(std::u16string &out, std::u16string_view wide) { out.append(wide); }
 
@@ -673,12 +673,13 @@ public:
         return at.byte;
     }
 
-    void to_given(const std::vector<REX_SPAN> &spans, std::vector<Span> &out) {
+    void to_given(const REX_SPAN *spans, std::size_t count, std::vector<Span> &out) {
         out.clear();
-        if (spans.empty()) return;
+        if (count == 0) return;
         if (spans[0].begin < m_match.unit) m_match = {};
         advance(m_match, spans[0].begin);
-        for (const REX_SPAN &span : spans) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const REX_SPAN &span = spans[i];
             if (span.begin == unset) {
                 out.push_back({unset, unset});
                 continue;
@@ -1024,11 +1025,15 @@ private:
                  BasicMatch<Char> &match, REX_SPAN *wide) const {
         match.m_spans.clear();
         if (!matched_into(data, text.wide(), start, flags)) return false;
-        std::vector<REX_SPAN> spans(1 + group_count());
-        m_client->check(REX_GetMatchSpans(data, spans.data(), static_cast<int>(spans.size())));
+        // The spans on the stack for the usual number of groups.
+        const std::size_t count = 1 + group_count();
+        REX_SPAN few[16];
+        std::vector<REX_SPAN> many(count > std::size(few) ? count : 0);
+        REX_SPAN *spans = many.empty() ? few : many.data();
+        m_client->check(REX_GetMatchSpans(data, spans, static_cast<int>(count)));
         if (wide) *wide = spans[0];
         match.m_text = text.given();
-        text.to_given(spans, match.m_spans);
+        text.to_given(spans, count, match.m_spans);
         return true;
     }
 
