@@ -214,6 +214,10 @@ struct Settings {
 namespace detail {
 
 inline const RE_WCHAR *wide(const char16_t *s) noexcept { return reinterpret_cast<const RE_WCHAR *>(s); }
+/* A NUL-terminated string of the C interface as the code units it holds. */
+inline std::u16string_view units(const RE_WCHAR *s) noexcept {
+    return std::u16string_view(reinterpret_cast<const char16_t *>(s));
+}
 
 /*
  * What the calling thread's running library call records. The library's
@@ -1094,7 +1098,7 @@ private:
             RE_WCHAR *expansion;
             ~Release() { RE_FreeReplacement(expansion); }
         } release{expansion};
-        take(std::u16string_view(reinterpret_cast<const char16_t *>(expansion)));
+        take(detail::units(expansion));
     }
 
     /* Deletes the handle and the pool's match data; an exception that a sink
@@ -1222,6 +1226,15 @@ public:
     void set_digit_chars(std::u16string_view chars) { set(RE_SetDigitChars, chars); }
     void set_lowercase_chars(std::u16string_view chars) { set(RE_SetLowercaseChars, chars); }
     void set_uppercase_chars(std::u16string_view chars) { set(RE_SetUppercaseChars, chars); }
+#ifdef _WIN32
+    /* The same from strings of the C interface, whose RE_WCHAR is wchar_t on
+     * Windows: RE_TEXT("...") and the defaults RE_DEFAULT_WORDCHARS, ... */
+    void set_special_chars(const RE_WCHAR *chars) { set(RE_SetSpecialChars, detail::units(chars)); }
+    void set_word_chars(const RE_WCHAR *chars) { set(RE_SetWordChars, detail::units(chars)); }
+    void set_digit_chars(const RE_WCHAR *chars) { set(RE_SetDigitChars, detail::units(chars)); }
+    void set_lowercase_chars(const RE_WCHAR *chars) { set(RE_SetLowercaseChars, detail::units(chars)); }
+    void set_uppercase_chars(const RE_WCHAR *chars) { set(RE_SetUppercaseChars, detail::units(chars)); }
+#endif
 
     /* Compiles a pattern (up to its first NUL); a dump sink receives its
      * automaton. Throws Error with the pattern error's code, message and
