@@ -333,10 +333,7 @@ protected:
 
     // Runs every example of a page; examples counts what was checked.
     void CheckPage(const std::string &name, int &examples) {
-        std::vector<std::string> errors;
-        docs::Page page = docs::ReadPage(name, errors);
-        for (const std::string &error : errors)
-            ADD_FAILURE() << error;
+        docs::Page page = docs::ReadPageOrFail(name);
         for (const Table &table : page.tables) {
             CheckTable(table);
             examples += static_cast<int>(table.rows.size());

@@ -1,6 +1,8 @@
 // Markdown reading for the documentation tests; see doc_pages.h.
 #include "doc_pages.h"
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -126,6 +128,14 @@ Page ReadPage(const std::string &name, std::vector<std::string> &errors) {
     }
     if (!setups.empty())
         errors.push_back(name + ": setup note without a table or block after it");
+    return page;
+}
+
+Page ReadPageOrFail(const std::string &name) {
+    std::vector<std::string> errors;
+    Page page = ReadPage(name, errors);
+    for (const std::string &error : errors)
+        ADD_FAILURE() << error;
     return page;
 }
 

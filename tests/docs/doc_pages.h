@@ -54,6 +54,8 @@ struct Page {
 // Reads a page, named by its path from the project root ("docs/api.md");
 // problems with the page's form go to errors.
 Page ReadPage(const std::string &name, std::vector<std::string> &errors);
+// The same, each problem a failure of the running test.
+Page ReadPageOrFail(const std::string &name);
 
 // The string of a cell: a code span or (empty), in UTF-16 with control
 // pictures replaced; nullopt when the cell is neither.

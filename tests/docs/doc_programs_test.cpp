@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -117,13 +118,12 @@ std::string Executable(const std::string &name) {
 }
 
 // Runs a built program as its page shows it: a program with a recipe with
-// nothing on its PATH but the system's folders (on Windows).
+// nothing on its PATH but the system's folders (recipes are Windows ones).
 Outcome RunAsShown(const std::string &name, const std::string &argument = "") {
 #ifdef _WIN32
-    if (Listed(REGEXP_DOCS_RECIPES, name)) {
-        SystemPathOnly isolated;
-        return RunProgram(Executable(name), argument);
-    }
+    std::optional<SystemPathOnly> isolated;
+    if (Listed(REGEXP_DOCS_RECIPES, name))
+        isolated.emplace();
 #endif
     return RunProgram(Executable(name), argument);
 }
@@ -167,20 +167,12 @@ void CheckPrograms(const docs::Page &page) {
     }
 }
 
-docs::Page Read(const std::string &name) {
-    std::vector<std::string> errors;
-    docs::Page page = docs::ReadPage(name, errors);
-    for (const std::string &error : errors)
-        ADD_FAILURE() << error;
-    return page;
-}
-
 // The pages with programs, as CMakeLists.txt lists them.
 TEST(DocPrograms, PrintTheOutputShown) {
     std::istringstream pages(REGEXP_EXAMPLE_PAGES);
     for (std::string name; pages >> name;) {
         SCOPED_TRACE(name);
-        CheckPrograms(Read(name));
+        CheckPrograms(docs::ReadPageOrFail(name));
     }
 }
 
@@ -194,7 +186,7 @@ TEST(DocPrograms, ThreadsExampleThirtyTimes) {
     if (Listed(REGEXP_DOCS_LEFT_OUT, name))
         GTEST_SKIP() << name << " is left out of this build";
     std::string shown;
-    for (const Block &block : Read("docs/cpp.md").blocks)
+    for (const Block &block : docs::ReadPageOrFail("docs/cpp.md").blocks)
         if (block.note == "output" && block.argument == name)
             shown = block.text;
     ASSERT_FALSE(shown.empty()) << "docs/cpp.md shows no output of " << name;
