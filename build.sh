@@ -12,8 +12,11 @@
 #                       host under valgrind's memcheck, the same suite under
 #                       AddressSanitizer and UndefinedBehavior-
 #                       Sanitizer, the threads tests under ThreadSanitizer,
-#                       the Windows DLL and its host programs under
-#                       Wine (self-contained and shared-libgcc builds), and a
+#                       the Windows build (the DLL, its host programs, the
+#                       C++ layer's tests, the pages' programs and recipes)
+#                       under Wine, once with the self-contained DLL and
+#                       Debian's default compilers (win32 threads), once with
+#                       the shared-libgcc DLL and the posix ones, and a
 #                       fuzz smoke run. It goes on after a failed step, ends
 #                       with the native suite's ctest summary and exits
 #                       nonzero when any step failed.
@@ -94,8 +97,10 @@ test_all() {
   local dir=$build/test
   local werror=(-DREGEXP_WERROR=ON)
   local sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+  # The two Windows builds share one Wine prefix, made once (their tests run
+  # one after the other).
   local windows=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake"
-                 -DCMAKE_BUILD_TYPE=Release -DREGEXP_BUILD_TOOLS=OFF "${werror[@]}")
+                 -DCMAKE_BUILD_TYPE=Release -DREGEXP_WINE_PREFIX="$(realpath -m "$dir/wineprefix")" "${werror[@]}")
 
   step "install dependencies" scripts/install-deps.sh
 
@@ -133,7 +138,7 @@ test_all() {
     step "Windows build" configure_and_build "$dir/windows" "${windows[@]}"
     failed "Windows build" || step "Windows tests under Wine" run_ctest "$dir/windows"
     step "Windows build, shared libgcc" configure_and_build "$dir/windows-shared-libgcc" \
-      "${windows[@]}" -DREGEXP_WINDOWS_SHARED_LIBGCC=ON
+      "${windows[@]}" -DREGEXP_WINDOWS_SHARED_LIBGCC=ON -DREGEXP_MINGW_THREADS=posix
     failed "Windows build, shared libgcc" \
       || step "Windows tests under Wine, shared libgcc" run_ctest "$dir/windows-shared-libgcc"
   fi

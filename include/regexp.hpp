@@ -53,6 +53,22 @@
 #include "regexp_utf8.hpp"
 #include "regexp_casefold.hpp"
 
+/* How the locks below wait: they let another thread that is ready run on
+ * this processor. Under MinGW's win32 thread model GCC 12's
+ * std::this_thread::yield does nothing, so there they ask the system,
+ * declared as <windows.h> declares it (this header leaves that out, for
+ * the macros it brings). */
+#if defined(_WIN32) && defined(__GLIBCXX__) && !defined(_GLIBCXX_HAS_GTHREADS)
+extern "C" __declspec(dllimport) int __stdcall SwitchToThread(void);
+namespace regexp::detail {
+inline void yield_thread() noexcept { SwitchToThread(); }
+}  // namespace regexp::detail
+#else
+namespace regexp::detail {
+inline void yield_thread() noexcept { std::this_thread::yield(); }
+}  // namespace regexp::detail
+#endif
+
 namespace regexp {
 
 static_assert(sizeof(RE_WCHAR) == sizeof(char16_t), "RE_WCHAR is one 16-bit code unit");
@@ -214,16 +230,25 @@ struct Settings {
 namespace detail {
 
 inline const RE_WCHAR *wide(const char16_t *s) noexcept { return reinterpret_cast<const RE_WCHAR *>(s); }
+/* A NUL-terminated string of the C interface as the code units it holds. */
+inline std::u16string_view units(const RE_WCHAR *s) noexcept {
+    return std::u16string_view(reinterpret_cast<const char16_t *>(s));
+}
 
 /*
- * What the calling thread's running library call records. The library's
- * callbacks carry no user data, so they find here the settings of the session
- * whose call it is (null outside a call), and leave here the latest report
- * (level >= RE_LOG_ERROR), the dump of a compile and the first exception that
- * a sink threw. Per thread, since calls on several threads run at once.
+ * What a running library call records. The library's callbacks carry no
+ * user data, so they find here the settings of the session whose call it
+ * is, and leave here the latest report (level >= RE_LOG_ERROR), the dump of
+ * a compile and the first exception that a sink threw. It lives on the
+ * stack of the call (Client::call), which the thread reaches through a
+ * thread-local pointer, null outside a call: a thread-local record of its
+ * own would be destroyed at thread exit, and under MinGW's posix threads
+ * that destructor runs after the runtime has freed the record's storage.
  */
 struct Call {
-    const Settings *settings = nullptr;
+    explicit Call(const Settings &session) noexcept : settings(&session) {}
+
+    const Settings *settings;
     REE_RETCODE reportCode = REE_OK;
     std::string reportMessage;
     std::u16string dumpText;
@@ -232,21 +257,24 @@ struct Call {
     bool mallocFailed = false;  // the host's malloc returned null during the call
 };
 
-inline Call &this_thread_call() noexcept {
-    static thread_local Call call;
-    return call;
+/* The calling thread's running call; null outside one. */
+inline Call *&running_call() noexcept {
+    static thread_local Call *running = nullptr;
+    return running;
 }
+/* The running call, for code that runs inside one only. */
+inline Call &this_call() noexcept { return *running_call(); }
 
-/* A NUL-terminated copy of a string in the thread's scratch buffer, valid
+/* A NUL-terminated copy of a string in the call's scratch buffer, valid
  * until the next; taken inside a call only, so that a callback cannot
  * overwrite a string the library is reading. */
 inline const RE_WCHAR *terminated(std::u16string_view s) {
-    std::u16string &scratch = this_thread_call().scratch;
+    std::u16string &scratch = this_call().scratch;
     scratch.assign(s.data(), s.size());
     return wide(scratch.c_str());
 }
 inline const RE_WCHAR *terminated(std::string_view utf8) {
-    std::u16string &scratch = this_thread_call().scratch;
+    std::u16string &scratch = this_call().scratch;
     scratch.clear();
     append_utf16(scratch, utf8);
     return wide(scratch.c_str());
@@ -268,7 +296,7 @@ inline std::size_t thread_number() noexcept {
 class SpinLock {
 public:
     void lock() noexcept {
-        while (m_held.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+        while (m_held.test_and_set(std::memory_order_acquire)) yield_thread();
     }
     void unlock() noexcept { m_held.clear(std::memory_order_release); }
 
@@ -304,7 +332,7 @@ public:
         m_setupLock.lock();
         m_setup.store(true);
         for (const Stripe &each : m_running)
-            while (each.count.load() != 0) std::this_thread::yield();
+            while (each.count.load() != 0) yield_thread();
     }
     void unlock() noexcept {
         m_setup.store(false);
@@ -387,16 +415,16 @@ public:
     }
 
     /* True when a sink threw during the running call. */
-    static bool sinkFailed() noexcept { return this_thread_call().sinkError != nullptr; }
+    static bool sinkFailed() noexcept { return this_call().sinkError != nullptr; }
 
     /* The failure of the running call as an Error, with its logged message. */
     static Error failure(REE_RETCODE code, std::size_t offset = unset, std::string_view note = {}) {
-        const Call &running = this_thread_call();
+        const Call &running = this_call();
         return Error(code, running.reportCode == code ? running.reportMessage : std::string(), offset, note);
     }
     /* True when the host's malloc returned null during the running call, so
      * that REE_NOMEMORY means exhausted memory rather than a limit. */
-    static bool mallocFailed() noexcept { return this_thread_call().mallocFailed; }
+    static bool mallocFailed() noexcept { return this_call().mallocFailed; }
     /* Throws the failure unless code is REE_OK. */
     static void check(REE_RETCODE code) {
         if (code != REE_OK) throw failure(code);
@@ -406,42 +434,41 @@ public:
 
 private:
     /*
-     * Refuses a call from inside a callback, takes the lock, clears what the
-     * callbacks record and points them at this session's settings, runs
-     * `work` (which cleans up its own results when a sink failed), then
+     * Refuses a call from inside a callback, takes the lock, points the
+     * callbacks at a new record of the call with this session's settings,
+     * runs `work` (which cleans up its own results when a sink failed), then
      * rethrows what a sink threw during the call.
      */
     template <class Lock, class Work>
     auto call(Work &&work) -> decltype(work()) {
-        Call &running = this_thread_call();
-        if (running.settings) throw std::logic_error("regexp: a library call from inside a callback");
+        Call *&current = running_call();
+        if (current) throw std::logic_error("regexp: a library call from inside a callback");
         Lock lock(shared_library().calls);
-        running.settings = &m_settings;
+        Call running(m_settings);
+        current = &running;
         struct Leave {
-            Call &running;
-            ~Leave() { running.settings = nullptr; }
-        } leave{running};
-        running.reportCode = REE_OK;
-        running.reportMessage.clear();
-        running.dumpText.clear();
-        running.sinkError = nullptr;
-        running.mallocFailed = false;
+            Call *&current;
+            ~Leave() { current = nullptr; }
+        } leave{current};
         auto result = work();
-        if (running.sinkError) std::rethrow_exception(std::exchange(running.sinkError, nullptr));
+        if (running.sinkError) std::rethrow_exception(running.sinkError);
         return result;
     }
 
     /* RE_Init with this session's callbacks; closes again when a sink threw. */
     void open() {
         RE_CALLBACKS table = callbacks();
-        REE_RETCODE code;
+        REE_RETCODE code = REE_OK;
         try {
-            code = run_setup([&] { return RE_Init(&table); });
+            run_setup([&] {
+                code = RE_Init(&table);
+                check(code);
+                return 0;
+            });
         } catch (...) {
-            close();
+            if (code == REE_OK) close();
             throw;
         }
-        check(code);
     }
     /* RE_Close; an exception that a sink throws meanwhile is dropped. */
     void close() noexcept {
@@ -473,14 +500,14 @@ private:
     }
 
     static void RE_CALL onLog(int level, REE_RETCODE code, const char *message) noexcept {
-        Call &running = this_thread_call();
-        if (!running.settings) return;
-        guard(running, [&] {
+        Call *running = running_call();
+        if (!running) return;
+        guard(*running, [&] {
             if (level >= RE_LOG_ERROR) {
-                running.reportCode = code;
-                running.reportMessage = message;
+                running->reportCode = code;
+                running->reportMessage = message;
             }
-            if (running.settings->log) running.settings->log(level, code, message);
+            if (running->settings->log) running->settings->log(level, code, message);
         });
     }
     /* The open library's malloc (std::malloc when the first session gave
@@ -488,7 +515,8 @@ private:
     static void *RE_CALL onMalloc(std::size_t size) noexcept {
         void *(RE_CALL *hostMalloc)(std::size_t) = shared_library().malloc;
         void *block = hostMalloc ? hostMalloc(size) : std::malloc(size);
-        if (!block) this_thread_call().mallocFailed = true;
+        Call *running = running_call();
+        if (!block && running) running->mallocFailed = true;
         return block;
     }
     static void RE_CALL onFree(void *block) noexcept { std::free(block); }
@@ -503,11 +531,11 @@ private:
      * pairs) join up; 8-bit bytes above 0x7F keep their value as escapes.
      * Only a session with a dump sink keeps it. */
     static void RE_CALL onDump(const char *format, ...) noexcept {
-        Call &running = this_thread_call();
-        if (!running.settings || !running.settings->dump) return;
+        Call *running = running_call();
+        if (!running || !running->settings->dump) return;
         va_list args;
         va_start(args, format);
-        guard(running, [&] { formatDump(running.dumpText, format, args); });
+        guard(*running, [&] { formatDump(running->dumpText, format, args); });
         va_end(args);
     }
 
@@ -966,7 +994,7 @@ private:
             RE_PATTERN *made = RE_NewPattern(detail::terminated(pattern));
             if (!made) throw refusal(pattern);
             if (session.sinkFailed()) RE_DeletePattern(std::exchange(made, nullptr));
-            dump.swap(detail::this_thread_call().dumpText);
+            dump.swap(detail::this_call().dumpText);
             return made;
         });
         Pattern result(std::move(client), handle);
@@ -1099,7 +1127,7 @@ private:
             RE_WCHAR *expansion;
             ~Release() { RE_FreeReplacement(expansion); }
         } release{expansion};
-        take(std::u16string_view(reinterpret_cast<const char16_t *>(expansion)));
+        take(detail::units(expansion));
     }
 
     /* Deletes the handle and the pool's match data; an exception that a sink
@@ -1227,6 +1255,15 @@ public:
     void set_digit_chars(std::u16string_view chars) { set(RE_SetDigitChars, chars); }
     void set_lowercase_chars(std::u16string_view chars) { set(RE_SetLowercaseChars, chars); }
     void set_uppercase_chars(std::u16string_view chars) { set(RE_SetUppercaseChars, chars); }
+#ifdef _WIN32
+    /* The same from strings of the C interface, whose RE_WCHAR is wchar_t on
+     * Windows: RE_TEXT("...") and the defaults RE_DEFAULT_WORDCHARS, ... */
+    void set_special_chars(const RE_WCHAR *chars) { set(RE_SetSpecialChars, detail::units(chars)); }
+    void set_word_chars(const RE_WCHAR *chars) { set(RE_SetWordChars, detail::units(chars)); }
+    void set_digit_chars(const RE_WCHAR *chars) { set(RE_SetDigitChars, detail::units(chars)); }
+    void set_lowercase_chars(const RE_WCHAR *chars) { set(RE_SetLowercaseChars, detail::units(chars)); }
+    void set_uppercase_chars(const RE_WCHAR *chars) { set(RE_SetUppercaseChars, detail::units(chars)); }
+#endif
 
     /* Compiles a pattern (up to its first NUL); a dump sink receives its
      * automaton. Throws Error with the pattern error's code, message and

@@ -19,8 +19,9 @@ PACKAGES=(
   hyperfine pcre2-utils grep ripgrep git
   # fuzzing and the sanitizer build; the memory checker of the valgrind step
   clang-14 libclang-rt-14-dev valgrind
-  # Windows DLL: cross compiler, and Wine to run its tests
-  g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32
+  # Windows build: cross compilers (both thread models), GoogleTest's
+  # sources for them, and Wine to run its tests
+  g++-mingw-w64-i686 g++-mingw-w64-i686-posix binutils-mingw-w64-i686 googletest wine wine32
 )
 
 SUDO=()

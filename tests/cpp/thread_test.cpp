@@ -5,14 +5,16 @@
 // set-up calls, and every answer equals a single-threaded run's and every
 // thread gets the error of its own failed compile; threads that share one
 // Pattern search, find, iterate and replace with it at once. Labelled threads: run
-// under ThreadSanitizer too. The host's counting allocator serves one thread,
-// so the second test's sessions use std::malloc.
+// under ThreadSanitizer too, and under Wine with both MinGW thread models
+// (host_thread.h). The host's counting allocator serves one thread, so the
+// second test's sessions use std::malloc.
 #include <atomic>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "host_thread.h"
 #include "layer_fixture.h"
 
 namespace {
@@ -90,15 +92,15 @@ TEST_F(CppThreadTest, ThreadsOnPatternsOfTheirOwnGetTheAnswersOfOneThread) {
             }
         }
     };
-    std::vector<std::thread> threads;
+    std::vector<host::Thread> threads;
     for (int id = 0; id < kThreads; ++id) threads.emplace_back(work, id);
-    std::thread configurer([&] {
+    host::Thread configurer([&] {
         for (int round = 0; round < kRounds; ++round) {
             shared.set_options(0);
             shared.set_digit_chars(u"0123456789");
         }
     });
-    for (std::thread &thread : threads) thread.join();
+    for (host::Thread &thread : threads) thread.join();
     configurer.join();
     for (int id = 0; id < kThreads; ++id) {
         SCOPED_TRACE("thread " + std::to_string(id));
@@ -138,9 +140,9 @@ TEST_F(CppThreadTest, ThreadsSharingAPatternGetTheAnswersOfOneThread) {
                     faults[id].push_back(regexp::to_utf8(kPatterns[which]) + " over " + regexp::to_utf8(kTexts[t]));
         }
     };
-    std::vector<std::thread> threads;
+    std::vector<host::Thread> threads;
     for (int id = 0; id < kThreads; ++id) threads.emplace_back(work, id);
-    for (std::thread &thread : threads) thread.join();
+    for (host::Thread &thread : threads) thread.join();
     for (int id = 0; id < kThreads; ++id) {
         SCOPED_TRACE("thread " + std::to_string(id));
         EXPECT_EQ(faults[id], std::vector<std::string>{});
@@ -158,7 +160,7 @@ TEST_F(CppThreadTest, CallFromAnotherThreadDuringACallRuns) {
     regexp::Pattern first = session.compile(u"a");
     regexp::Pattern second = session.compile(u"b");
     holdInLog = true;
-    std::thread other([&] {
+    host::Thread other([&] {
         while (holdInLog) std::this_thread::yield();  // the first call is now inside its log line
         EXPECT_TRUE(second.match(u"b"));
         EXPECT_EQ(second.replace(u"<\\0>"), u"<\\0>");

@@ -1,15 +1,11 @@
-// Every example of the documentation, run against the library, so that the
-// pages cannot drift from it: the match, span, error and replacement tables
-// of docs/syntax.md and docs/matching.md, the result codes, limits and dumps of
-// docs/api.md, and the C and C++ programs of docs/api.md, docs/cpp.md and
-// README.md, built from the page and run.
+// Every example table of the documentation, run against the library, so that
+// the pages cannot drift from it: the match, span, error and replacement
+// tables of docs/syntax.md and docs/matching.md, the result codes, limits and
+// dumps of docs/api.md. The pages' programs are doc_programs_test.cpp's.
 // A table is recognised by its header; a table with a Pattern column that no
 // check knows fails, as does any cell outside the notation of doc_pages.h.
 #include <algorithm>
-#include <cstdio>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -337,10 +333,7 @@ protected:
 
     // Runs every example of a page; examples counts what was checked.
     void CheckPage(const std::string &name, int &examples) {
-        std::vector<std::string> errors;
-        docs::Page page = docs::ReadPage(name, errors);
-        for (const std::string &error : errors)
-            ADD_FAILURE() << error;
+        docs::Page page = docs::ReadPageOrFail(name);
         for (const Table &table : page.tables) {
             CheckTable(table);
             examples += static_cast<int>(table.rows.size());
@@ -370,68 +363,6 @@ TEST_F(DocExamples, ApiPage) {
     int examples = 0;
     CheckPage("docs/api.md", examples);
     EXPECT_GT(examples, 0) << "no examples found";
-}
-
-std::string ReadFile(const std::string &path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-// Each program of a page ("<!-- example: NAME.c -->"), as cut out and built
-// by CMakeLists.txt as docs_example_NAME_c, is the page's text and prints
-// what the page shows after it ("<!-- output: NAME.c -->"). A program with
-// an input ("<!-- input: NAME.c -->") is given the path of a file that holds
-// it, as its one argument.
-void CheckPrograms(const docs::Page &page) {
-    std::map<std::string, const Block *> programs, inputs, outputs;
-    for (const Block &block : page.blocks) {
-        if (block.note == "example")
-            programs[block.argument] = &block;
-        else if (block.note == "input")
-            inputs[block.argument] = &block;
-        else if (block.note == "output")
-            outputs[block.argument] = &block;
-    }
-    for (const auto &[name, input] : inputs)
-        EXPECT_EQ(programs.count(name), 1u) << Describe(input->place) << ": an input of no program";
-    ASSERT_FALSE(programs.empty());
-    for (const auto &[name, program] : programs) {
-        SCOPED_TRACE(Describe(program->place) + ": " + name);
-        ASSERT_EQ(outputs.count(name), 1u) << "no output shown";
-        std::string built = std::string(REGEXP_DOCS_EXAMPLES_DIR) + "/" + name;
-        ASSERT_EQ(ReadFile(built), program->text) << "the built program is not the page's";
-
-        std::string executable = "docs_example_" + name;
-        std::replace(executable.begin(), executable.end(), '.', '_');
-        std::string command = std::string(REGEXP_DOCS_EXAMPLES_DIR) + "/" + executable;
-        if (inputs.count(name)) {
-            std::string path = built + ".input";
-            std::ofstream(path, std::ios::binary) << inputs[name]->text;
-            command += " '" + path + "'";
-        }
-        FILE *run = popen(command.c_str(), "r");
-        ASSERT_TRUE(run);
-        std::string printed;
-        char buffer[256];
-        while (size_t n = fread(buffer, 1, sizeof buffer, run))
-            printed.append(buffer, n);
-        EXPECT_EQ(pclose(run), 0) << "exit status";
-        EXPECT_EQ(printed, outputs[name]->text);
-    }
-}
-
-// The pages with programs, as CMakeLists.txt lists them.
-TEST(DocPrograms, PrintTheOutputShown) {
-    std::istringstream pages(REGEXP_EXAMPLE_PAGES);
-    for (std::string name; pages >> name;) {
-        SCOPED_TRACE(name);
-        std::vector<std::string> errors;
-        docs::Page page = docs::ReadPage(name, errors);
-        ASSERT_TRUE(errors.empty()) << errors.front();
-        CheckPrograms(page);
-    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Markdown reading for the documentation tests; see doc_pages.h.
 #include "doc_pages.h"
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -89,7 +91,7 @@ Page ReadPage(const std::string &name, std::vector<std::string> &errors) {
         if (ReadNote(line, n, a)) {
             if (n == "setup") {
                 setups.push_back(a);
-            } else if (n == "dump" || n == "example" || n == "input" || n == "output") {
+            } else if (n == "dump" || n == "example" || n == "input" || n == "output" || n == "recipe") {
                 noteName = n, noteArgument = a, noteLine = place.line;
             } else {
                 errors.push_back(Describe(place) + ": unknown note '" + n + "'");
@@ -126,6 +128,14 @@ Page ReadPage(const std::string &name, std::vector<std::string> &errors) {
     }
     if (!setups.empty())
         errors.push_back(name + ": setup note without a table or block after it");
+    return page;
+}
+
+Page ReadPageOrFail(const std::string &name) {
+    std::vector<std::string> errors;
+    Page page = ReadPage(name, errors);
+    for (const std::string &error : errors)
+        ADD_FAILURE() << error;
     return page;
 }
 

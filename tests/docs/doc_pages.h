@@ -36,7 +36,7 @@ struct Table {
 };
 
 // A fenced block with the "<!-- name: argument -->" note in front of it,
-// for the notes dump, example, input and output. text is the block's lines,
+// for the notes dump, example, input, output and recipe. text is the block's lines,
 // each ending with a line feed.
 struct Block {
     Place place;
@@ -54,6 +54,8 @@ struct Page {
 // Reads a page, named by its path from the project root ("docs/api.md");
 // problems with the page's form go to errors.
 Page ReadPage(const std::string &name, std::vector<std::string> &errors);
+// The same, each problem a failure of the running test.
+Page ReadPageOrFail(const std::string &name);
 
 // The string of a cell: a code span or (empty), in UTF-16 with control
 // pictures replaced; nullopt when the cell is neither.

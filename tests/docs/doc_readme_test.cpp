@@ -19,14 +19,6 @@ namespace {
 using docs::Describe;
 using docs::Table;
 
-docs::Page Read(const std::string &name) {
-    std::vector<std::string> errors;
-    docs::Page page = docs::ReadPage(name, errors);
-    for (const std::string &error : errors)
-        ADD_FAILURE() << error;
-    return page;
-}
-
 std::string ReadText(const std::string &name) {
     std::ifstream file(std::string(REGEXP_SOURCE_DIR) + "/" + name);
     std::stringstream text;
@@ -35,7 +27,8 @@ std::string ReadText(const std::string &name) {
 }
 
 TEST(Readme, FiguresAreThoseOfTheBenchmarksPage) {
-    const docs::Page readme = Read("README.md"), benchmarks = Read("docs/benchmarks.md");
+    const docs::Page readme = docs::ReadPageOrFail("README.md");
+    const docs::Page benchmarks = docs::ReadPageOrFail("docs/benchmarks.md");
     int figures = 0;
     for (const Table &quoted : readme.tables) {
         if (quoted.header.empty() || quoted.header[0] != "workload")

@@ -35,8 +35,8 @@ using host::WFromBytes;
 
 std::atomic<long> liveBlocks{0};
 // The latest message at RE_LOG_ERROR or above, per thread. A plain array:
-// under Wine, a MinGW program with the shared libgcc whose thread_local has
-// a destructor now and then hangs when its threads end.
+// under MinGW's posix threads the destructor of a thread_local runs after
+// the runtime has freed its storage, when the thread ends.
 thread_local char lastReport[256];
 
 void RE_CALL Log(int level, REE_RETCODE, const char *message) {
