@@ -10,6 +10,7 @@
 //                               unwinder
 // Exceptions thrown by host callbacks are expected to reach the library's
 // frames only where REGEXP_HOST_CALLBACKS_MAY_THROW is defined.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -358,6 +359,43 @@ void HostileCases() {
     }
 }
 
+// Lengths and starts that no text can have are refused before any work, by
+// REX_Match and REX_MatchInto alike, and leave the latest match in place:
+// the largest values, a length past the longest text, and a text whose end
+// would pass the end of the address space (32-bit on the DLL).
+void ImpossibleLengths() {
+    Begin();
+    RE_PATTERN *p = re.NewPattern(RE_TEXT("(a)"));
+    REX_MATCHDATA *data = re.rex.NewMatchData(p);
+    const RE_WCHAR *text = RE_TEXT("xxa");
+    CHECK_EQ(re.rex.Match(p, text, 3, 0, 0), REE_MATCH);
+    const RE_WCHAR *top = reinterpret_cast<const RE_WCHAR *>(UINTPTR_MAX - 3);  // never read
+    const struct {
+        const char *what;
+        const RE_WCHAR *text;
+        size_t length, start;
+    } refusals[] = {
+        {"the largest length and start", text, SIZE_MAX, SIZE_MAX},
+        {"the largest length, start below it", text, SIZE_MAX, SIZE_MAX - 1},
+        {"the largest length from 0", text, SIZE_MAX, 0},
+        {"a length past the longest text", text, size_t(1) << 30, 0},
+        {"a text past the end of the address space", top, 4, 0},
+    };
+    for (const auto &c : refusals) {
+        currentCase = std::string("impossible lengths: ") + c.what;
+        CHECK_EQ(re.rex.Match(p, c.text, c.length, c.start, 0), REE_BADPARAM);
+        CHECK_EQ(re.rex.MatchInto(p, c.text, c.length, c.start, 0, data), REE_BADPARAM);
+        CHECK_EQ(re.GetLastError(), REE_BADPARAM);
+    }
+    currentCase = "impossible lengths";
+    RE_WCHAR *group = re.Replace(p, RE_TEXT("<\\1>"));
+    CHECK_EQ(Show(group ? RString(group) : RString()), Show(RString(RE_TEXT("<a>"))));
+    CHECK_EQ(re.FreeReplacement(group), REE_OK);
+    CHECK_EQ(re.rex.DeleteMatchData(data), REE_OK);
+    CHECK_EQ(re.DeletePattern(p), REE_OK);
+    End();
+}
+
 #if defined(REGEXP_HOST_CALLBACKS_MAY_THROW)
 void ThrowingCallbacks() {
     const LogLine unexpected{RE_LOG_INTERNAL, REE_INTERNAL, "unexpected exception"};
@@ -436,6 +474,7 @@ const Case cases[] = {
     {"out of memory", OutOfMemory},
     {"nesting limit", NestingLimit},
     {"hostile cases", HostileCases},
+    {"impossible lengths", ImpossibleLengths},
 #if defined(REGEXP_HOST_CALLBACKS_MAY_THROW)
     {"throwing callbacks", ThrowingCallbacks},
 #endif

@@ -40,5 +40,8 @@ std::string LoadedLibrary::Load(const char *path) {
 #define REGEXP_RESOLVE(name) Resolve(module, "RE_" #name, name, missing);
     REGEXP_EXPORTS(REGEXP_RESOLVE)
 #undef REGEXP_RESOLVE
+#define REGEXP_RESOLVE_EXTENSION(name) Resolve(module, "REX_" #name, rex.name, missing);
+    REGEXP_EXTENSIONS(REGEXP_RESOLVE_EXTENSION)
+#undef REGEXP_RESOLVE_EXTENSION
     return missing.empty() ? "" : "missing exports: " + missing;
 }

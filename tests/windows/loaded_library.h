@@ -15,10 +15,18 @@
     X(SetDigitChars) X(SetLowercaseChars) X(SetUppercaseChars) X(NewPattern)              \
     X(DeletePattern) X(Match) X(Replace) X(FreeReplacement)
 
+// X(Name) for the extension calls REX_Name that the cases use.
+#define REGEXP_EXTENSIONS(X) X(Match) X(NewMatchData) X(DeleteMatchData) X(MatchInto)
+
 struct LoadedLibrary {
 #define REGEXP_EXPORT_POINTER(name) decltype(&RE_##name) name = nullptr;
     REGEXP_EXPORTS(REGEXP_EXPORT_POINTER)
 #undef REGEXP_EXPORT_POINTER
+    struct Extensions {
+#define REGEXP_EXTENSION_POINTER(name) decltype(&REX_##name) name = nullptr;
+        REGEXP_EXTENSIONS(REGEXP_EXTENSION_POINTER)
+#undef REGEXP_EXTENSION_POINTER
+    } rex;
 
     // Loads the library at path and resolves every export. Returns "" on
     // success, otherwise what could not be loaded or resolved.
