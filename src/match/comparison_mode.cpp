@@ -27,10 +27,21 @@ void CComparisonMode::Build(const CProgram &program, const CPrefixLiterals *pref
             m_requiredCount = preimage.count;
         }
     }
-    // A finder that seeks the required character finds its absence as fast.
-    m_screens = m_requiredCount > 0 && !(m_requiredCount == 1 && m_finder.SeeksChar(m_required[0]));
     m_hasDfa = m_dfa.Build(program, Folded());
     m_hasInner = !ignoreCase && m_hasDfa && !m_finder.SeeksRareChars() && m_inner.Plan(program);
+    // A search from the inner literal finds its absence at once, and so does
+    // a finder that seeks the required character; else a required literal
+    // screens exact runs better than a character.
+    m_screens =
+        m_requiredCount > 0 && !m_hasInner && !(m_requiredCount == 1 && m_finder.SeeksChar(m_required[0]));
+    m_screensByLiteral = false;
+    if (m_screens && !ignoreCase) {
+        if (const uint32_t literal = FindRequiredLiteral(program)) {
+            const LiteralRef ref = {program.Literal(program[literal].alt), program[literal].arg};
+            m_screenLiteral.Build(&ref, 1, false);
+            m_screensByLiteral = true;
+        }
+    }
     m_generation = caseFold.Generation();
 }
 
@@ -41,6 +52,8 @@ bool CComparisonMode::IsCurrent() const {
 bool CComparisonMode::MayHoldMatch(const char16_t *text, size_t length) const {
     if (!m_screens)
         return true;
+    if (m_screensByLiteral)
+        return m_screenLiteral.Find(text, 0, length, nullptr) != CLiteralSearcher::kNotFound;
     const char16_t *end = text + length;
     for (uint32_t i = 0; i < m_requiredCount; ++i)
         if (WStrFind(text, end, m_required[i]) != end)

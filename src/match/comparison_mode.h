@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "engines/dfa_program.h"
+#include "prefilter/literal_searcher.h"
 #include "program/char_set.h"
 #include "program/folded_program.h"
 #include "program/inner_literal.h"
@@ -47,8 +48,8 @@ public:
     // characters.
     const CInnerLiteral *Inner() const { return m_hasInner ? &m_inner : nullptr; }
     // False when [text, text + length) lacks every character that the
-    // program's required character takes in this mode, so that no run can
-    // match.
+    // program's required character takes in this mode (or, exactly, its
+    // required literal run), so that no run can match.
     bool MayHoldMatch(const char16_t *text, size_t length) const;
     // The characters that screen texts (tests): none, the required
     // character, or under Ignore Case the two characters that fold like it.
@@ -71,6 +72,9 @@ private:
     char16_t m_required[2] = {0, 0};
     uint32_t m_requiredCount = 0;
     bool m_screens = false;  // whether MayHoldMatch scans for them
+    // Or, for exact runs, for the required literal run instead.
+    CLiteralSearcher m_screenLiteral;
+    bool m_screensByLiteral = false;
     CDfaProgram m_dfa;
     bool m_hasDfa = false;
     CInnerLiteral m_inner;

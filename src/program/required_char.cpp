@@ -37,6 +37,20 @@ bool AcceptsAround(const CProgram &program, uint32_t avoided) {
 
 }  // namespace
 
+uint32_t FindRequiredLiteral(const CProgram &program) {
+    const uint32_t size = program.Size();
+    if (size > kRequiredCharMaxInsts)
+        return 0;
+    uint32_t longest = 0;
+    for (uint32_t i = 1; i < size; ++i) {
+        const Inst &inst = program[i];
+        if (inst.op == Op::Lits && inst.arg >= 2 && (!longest || inst.arg > program[longest].arg) &&
+            !AcceptsAround(program, i))
+            longest = i;
+    }
+    return longest;
+}
+
 int32_t FindRequiredChar(const CProgram &program) {
     uint32_t size = program.Size();
     if (size > kRequiredCharMaxInsts)

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "engines.h"
 #include "handle_internals.h"
 #include "match/comparison_mode.h"
 #include "match/match_program.h"
@@ -115,6 +116,28 @@ TEST_F(Shortcuts, WithoutTheRequiredCharacterNothingMatches) {
     host::PatternPtr across(RE_NewPattern(W(u"a[^b]*y").c_str()));
     ASSERT_TRUE(across);
     EXPECT_EQ(RE_Match(across.get(), W(u"xa\nxxy").c_str()), REE_MATCH);
+}
+
+// A literal run on every way to acceptance screens exact runs: a text that
+// holds each of its characters but not the run is answered by one scan, and
+// one that holds it, even at its very end or across a line feed's line, runs.
+TEST_F(Shortcuts, WithoutTheRequiredLiteralNothingMatches) {
+    const struct {
+        const char16_t *pattern, *without, *with;
+    } cases[] = {
+        {u"^.*error.*$", u"a rose or terr-or, free ore", u"an error"},
+        {u"^(ab|cd)+xyz\\d", u"abxy zxy1 abxzy", u"cdabxyz7"},
+        {u"^[a-z]*(fgh|ijk)?lmn$", u"lm nlmlm x", u"abclmn"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(host::Utf8(W(c.pattern)));
+        host::PatternPtr pattern(RE_NewPattern(W(c.pattern).c_str()));
+        ASSERT_TRUE(pattern);
+        EXPECT_EQ(REX_Match(pattern.get(), W(c.without).c_str(), std::u16string_view(c.without).size(), 0, 0),
+                  REE_NOMATCH);
+        EXPECT_EQ(host::AnsweredBy(pattern.get()), Engine::SCREEN);
+        EXPECT_EQ(REX_Match(pattern.get(), W(c.with).c_str(), std::u16string_view(c.with).size(), 0, 0), REE_MATCH);
+    }
 }
 
 // Under Ignore Case the host's foldcase decides equality, so the shortcut
