@@ -15,8 +15,9 @@ PACKAGES=(
   # Rust's regex from its Debian sources, built offline with cargo
   libhyperscan-dev libonig-dev cargo rustc librust-regex-dev librust-memchr-dev
   python3 gnuplot-nox
-  # the command-line tool's timings and tests beside its peers
-  hyperfine pcre2-utils grep ripgrep git
+  # the command-line tool's timings and tests beside its peers, and the
+  # count of its instructions over long lines
+  hyperfine pcre2-utils grep ripgrep git valgrind
   # fuzzing and the sanitizer build
   clang-14 libclang-rt-14-dev
   # Windows DLL: cross compiler, and Wine to run its tests
