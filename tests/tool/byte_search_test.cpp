@@ -113,37 +113,41 @@ struct BytesCase {
     const char16_t *literal;
     bool ignoreCase;
     std::vector<std::string> bytes;
+    bool whole;  // the bytes hold all of the literal
 };
 
 TEST(LineLiterals, BytesOfALiteral) {
     const BytesCase cases[] = {
-        {u"Exception", false, {"Exception"}},
-        {u"\u00e9t\u00e9", false, {"\xc3\xa9t\xc3\xa9"}},
-        {u"x\U0001F600y", false, {"x\xf0\x9f\x98\x80y"}},
+        {u"Exception", false, {"Exception"}, true},
+        {u"\u00e9t\u00e9", false, {"\xc3\xa9t\xc3\xa9"}, true},
+        {u"x\U0001F600y", false, {"x\xf0\x9f\x98\x80y"}, true},
         // A lone half, or a unit that stands for an invalid byte, has no bytes of its own.
-        {u"ab\xDE00wxyz", false, {"wxyz"}},
-        {u"abc\xD83D", false, {"abc"}},
-        {u"ab\xDCFF" u"c", false, {"ab"}},
-        {u"\xDE00", false, {}},
+        {u"ab\xDE00wxyz", false, {"wxyz"}, false},
+        {u"abc\xD83D", false, {"abc"}, false},
+        {u"ab\xDCFF" u"c", false, {"ab"}, false},
+        {u"\xDE00", false, {}, false},
         // Ignoring case: ASCII folded for the caseless scan, each other form a literal.
-        {u"Exception", true, {"exception"}},
-        {u"sock", true, {"sock", "soc\xe2\x84\xaa", "\xc5\xbfock", "\xc5\xbfoc\xe2\x84\xaa"}},
-        {u"\u00c9t\u00e9", true, {"\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\x89", "\xc3\x89t\xc3\xa9", "\xc3\x89t\xc3\x89"}},
+        {u"Exception", true, {"exception"}, true},
+        {u"sock", true, {"sock", "soc\xe2\x84\xaa", "\xc5\xbfock", "\xc5\xbfoc\xe2\x84\xaa"}, true},
+        {u"\u00c9t\u00e9", true, {"\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\x89", "\xc3\x89t\xc3\xa9", "\xc3\x89t\xc3\x89"}, true},
         // The Kelvin sign written in the pattern is found as a k too.
-        {u"\u212a", true, {"k", "\xe2\x84\xaa"}},
+        {u"\u212a", true, {"k", "\xe2\x84\xaa"}, true},
     };
     for (const BytesCase &c : cases) {
         SCOPED_TRACE(regexp::to_utf8(c.literal));
-        std::vector<std::string> bytes = grep::BytesOf(c.literal, c.ignoreCase), expected = c.bytes;
-        std::sort(bytes.begin(), bytes.end());
+        grep::ByteForms forms = grep::BytesOf(c.literal, c.ignoreCase);
+        std::vector<std::string> expected = c.bytes;
+        std::sort(forms.bytes.begin(), forms.bytes.end());
         std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(bytes, expected);
+        EXPECT_EQ(forms.bytes, expected);
+        EXPECT_EQ(forms.whole, c.whole);
     }
     // Five s's would make 32 forms: the longest part with at most 16 is kept.
-    std::vector<std::string> bytes = grep::BytesOf(u"sssssxyz", true);
-    ASSERT_EQ(bytes.size(), grep::kMostFoldedForms);
-    EXPECT_EQ(bytes.front(), "ssssxyz");
-    EXPECT_EQ(bytes.back(), "\xc5\xbf\xc5\xbf\xc5\xbf\xc5\xbfxyz");
+    grep::ByteForms forms = grep::BytesOf(u"sssssxyz", true);
+    ASSERT_EQ(forms.bytes.size(), grep::kMostFoldedForms);
+    EXPECT_EQ(forms.bytes.front(), "ssssxyz");
+    EXPECT_EQ(forms.bytes.back(), "\xc5\xbf\xc5\xbf\xc5\xbf\xc5\xbfxyz");
+    EXPECT_FALSE(forms.whole);
 }
 
 }  // namespace

@@ -94,8 +94,9 @@ std::vector<Character> CharactersOf(std::u16string_view literal, bool ignoreCase
 
 }  // namespace
 
-std::vector<std::string> BytesOf(std::u16string_view literal, bool ignoreCase) {
-    std::vector<Character> characters = CharactersOf(LongestWhole(literal), ignoreCase);
+ByteForms BytesOf(std::u16string_view literal, bool ignoreCase) {
+    const std::u16string_view piece = LongestWhole(literal);
+    std::vector<Character> characters = CharactersOf(piece, ignoreCase);
     // The longest run of characters whose forms make at most kMostFoldedForms literals.
     std::size_t best = 0, bestLength = 0, first = 0, product = 1;
     for (std::size_t last = 0; last < characters.size(); ++last) {
@@ -114,19 +115,24 @@ std::vector<std::string> BytesOf(std::u16string_view literal, bool ignoreCase) {
         literals.swap(longer);
     }
     if (bestLength == 0) literals.clear();
-    return literals;
+    return {literals, piece.size() == literal.size() && bestLength == characters.size()};
 }
 
-std::shared_ptr<const ByteSearch> LineLiterals(const std::vector<regexp::Pattern> &patterns, bool ignoreCase) {
-    if (ignoreCase && !Classes().AsciiAsScanned()) return nullptr;
+LineLiterals LiteralsOfLines(const std::vector<regexp::Pattern> &patterns,
+                             const std::vector<std::optional<std::u16string>> &plain, bool ignoreCase) {
+    if (ignoreCase && !Classes().AsciiAsScanned()) return {};
     std::vector<std::string> literals;
-    for (const regexp::Pattern &pattern : patterns) {
-        const std::vector<std::u16string> required = pattern.required_literals(ignoreCase ? unsigned(regexp::ignore_case) : 0u);
-        if (required.empty()) return nullptr;
+    bool decide = true;
+    for (std::size_t i = 0; i < patterns.size(); ++i) {
+        const std::vector<std::u16string> required =
+            patterns[i].required_literals(ignoreCase ? unsigned(regexp::ignore_case) : 0u);
+        if (required.empty()) return {};
+        decide &= required.size() == 1 && plain[i] && *plain[i] == required[0];
         for (const std::u16string &literal : required) {
-            std::vector<std::string> bytes = BytesOf(literal, ignoreCase);
-            if (bytes.empty()) return nullptr;
-            literals.insert(literals.end(), bytes.begin(), bytes.end());
+            ByteForms forms = BytesOf(literal, ignoreCase);
+            if (forms.bytes.empty()) return {};
+            decide &= forms.whole;
+            literals.insert(literals.end(), forms.bytes.begin(), forms.bytes.end());
         }
     }
     // Each once, and none that holds another: a line that holds it holds the other.
@@ -138,7 +144,7 @@ std::shared_ptr<const ByteSearch> LineLiterals(const std::vector<regexp::Pattern
                 return other.size() < literal.size() && literal.find(other) != std::string::npos;
             }))
             kept.push_back(literal);
-    return std::make_shared<const ByteSearch>(kept, ignoreCase);
+    return {std::make_shared<const ByteSearch>(kept, ignoreCase), decide};
 }
 
 }  // namespace grep

@@ -8,12 +8,16 @@
 // does under the C++ layer's fold (regexp::fold_case): ASCII letters are
 // left to a caseless scan, and each other character of the literal's fold
 // class (the Kelvin sign of 'k', the long s of 's', the two cases of 'é')
-// makes a literal of its own, while they stay few. Tested by tests/tool
+// makes a literal of its own, while they stay few. Where every pattern is a
+// plain literal that the bytes hold whole, they decide a line alone: it
+// matches exactly when it holds one of them. Tested by tests/tool
 // (byte_search_test, and the tool beside grep).
 #ifndef REGEXP_GREP_LINE_LITERALS_HPP
 #define REGEXP_GREP_LINE_LITERALS_HPP
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "byte_search.hpp"
@@ -25,13 +29,25 @@ namespace grep {
 // search; a literal with more keeps its longest part with fewer.
 constexpr std::size_t kMostFoldedForms = 16;
 
-// The search for the bytes that the patterns' matches hold, or null when
-// there is none that helps.
-std::shared_ptr<const ByteSearch> LineLiterals(const std::vector<regexp::Pattern> &patterns, bool ignoreCase);
+struct LineLiterals {
+    std::shared_ptr<const ByteSearch> search;  // null: none helps
+    bool decide = false;  // a line matches exactly when it holds one
+};
 
-// The byte literals of one literal of the library's, as LineLiterals makes
-// them (for the tests): none when it has no byte of its own.
-std::vector<std::string> BytesOf(std::u16string_view literal, bool ignoreCase);
+// The literals of the patterns' matches. plain[i]: pattern i's text when it
+// is nothing but literal characters (PatternSyntax::LiteralText) and may
+// match wherever they stand (no -w or -x), else none.
+LineLiterals LiteralsOfLines(const std::vector<regexp::Pattern> &patterns,
+                             const std::vector<std::optional<std::u16string>> &plain, bool ignoreCase);
+
+// The byte literals of one literal of the library's, as LiteralsOfLines
+// makes them: none when it has no byte of its own; whole when they hold
+// all of it.
+struct ByteForms {
+    std::vector<std::string> bytes;
+    bool whole = false;
+};
+ByteForms BytesOf(std::u16string_view literal, bool ignoreCase);
 
 }  // namespace grep
 

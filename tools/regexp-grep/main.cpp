@@ -331,7 +331,12 @@ int Main(int argc, char **argv) {
                        (options.files.size() > 1 || AnyDirectoryOperand(options)));
     if (ColorWanted(options.color) && !options.json) style.colors = Colors::FromEnvironment(std::getenv("GREP_COLORS"));
     if (options.replacement) style.templ = regexp::to_utf16(*options.replacement);
-    style.lineLiterals = LineLiterals(plan.Compile(session), ignoreCase);
+    std::vector<std::optional<std::u16string>> plain;
+    for (const std::u16string &text : plan.texts)
+        plain.push_back(options.wordMatch || options.exactMatch ? std::nullopt : syntax.LiteralText(text));
+    LineLiterals literals = LiteralsOfLines(plan.Compile(session), plain, ignoreCase);
+    style.lineLiterals = literals.search;
+    style.literalsDecide = literals.decide;
     style.binaryBlockSearch = BlockSearchable(options, plan.texts, syntax);
     style.textBlockSearch =
         style.binaryBlockSearch && plan.texts.size() == 1 && syntax.BeginsWithLiteral(plan.texts[0]);

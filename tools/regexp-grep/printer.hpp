@@ -26,7 +26,10 @@ struct Style {
     std::optional<std::u16string> templ;  // -r
     // The bytes of which every selected line holds one (line_literals.hpp):
     // a line without any is passed over undecoded. Null: none helps.
+    // literalsDecide: a line that holds one matches, and is not decoded
+    // until its matches are needed.
     std::shared_ptr<const ByteSearch> lineLiterals;
+    bool literalsDecide = false;
     // Otherwise lines are first searched a block at a time (see main.cpp for
     // when): those of text, and those of a binary file (pieces between NULs).
     bool textBlockSearch = false, binaryBlockSearch = false;

@@ -72,10 +72,11 @@ FileResult Searcher::Run(int fd, const std::string &name, Output &out, bool sepa
         const bool fromBlock = inBlock && !lineDecoded;
         // A line that holds none of the literals cannot match, undecoded.
         std::optional<std::u16string_view> text;
-        if (!literals || literals->Find(visible) != ByteSearch::npos)
+        const bool holdsLiteral = !literals || literals->Find(visible) != ByteSearch::npos;
+        if (holdsLiteral && (!m_style.literalsDecide || o.countMatches))
             text = fromBlock ? m_block.substr(lineUnit, lineUnitEnd - lineUnit - (crlf ? 1 : 0))
                              : m_decoder.Decode(visible);
-        const bool matches = text && m_matcher.Matches(*text);
+        const bool matches = m_style.literalsDecide ? holdsLiteral : text && m_matcher.Matches(*text);
         LineView view{visible, crlf, line.terminated, number, line.offset, m_decoder,
                       fromBlock ? std::nullopt : text};
         if (matches == o.invert) {
