@@ -173,18 +173,10 @@ TEST_F(RequiredLiterals, AFailedBlockFailsTheCallAndLosesNothing) {
     const std::vector<std::u16string> expected = Parse(list);
     const long calls = host.mallocCalls;
     ASSERT_GT(calls, 0);
-    for (long n = 1; n <= calls; ++n) {
-        SCOPED_TRACE(n);
-        host.log.clear();
-        host.mallocFault.FailAt(n);
-        EXPECT_EQ(REX_GetRequiredLiterals(pattern.get(), 0, list, 64, &needed), REE_NOMEMORY);
-        EXPECT_EQ(RE_GetLastError(), REE_NOMEMORY);
-        EXPECT_EQ(host.log, (std::vector<host::LogLine>{
-                                {RE_LOG_TRACE, REE_OK, "Function REX_GetRequiredLiterals entered"},
-                                {RE_LOG_INTERNAL, REE_NOMEMORY, "Cannot REALLOC() enough memory!\n"}}));
-        EXPECT_EQ(host.LiveBlocks(), before);
-    }
-    host.mallocFault.Disarm();
+    host::FailEachBlock(
+        calls, "Function REX_GetRequiredLiterals entered",
+        [&] { return REX_GetRequiredLiterals(pattern.get(), 0, list, 64, &needed); },
+        [&] { EXPECT_EQ(host.LiveBlocks(), before); });
     ASSERT_EQ(REX_GetRequiredLiterals(pattern.get(), 0, list, 64, &needed), REE_OK);
     EXPECT_EQ(Parse(list), expected);
     EXPECT_FALSE(expected.empty());
