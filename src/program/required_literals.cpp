@@ -5,10 +5,13 @@
 // that takes characters puts them in front of what follows (the cross
 // product, while it stays small); a choice unites its ways' sets when both
 // have them; a loop keeps only what its way out holds; anchors and
-// parentheses pass the facts on. Of the two sets a node could give as the
-// literals inside its texts, the one that filters more wins. Sets live in
-// pools of the walk that only grow, so a set is two numbers and a node's
-// facts are copied freely; the budget bounds the pools.
+// parentheses pass the facts on. Of the sets a node could give as the
+// literals inside its texts (what follows it holds, its prefixes, the
+// prefix they share, what both ways of a choice share), the one that costs
+// a search least wins: it begins at the fewest positions of a text, and has
+// few literals. Sets live in pools of the walk that only grow, so a set is
+// two numbers and a node's facts are copied freely; the budget bounds the
+// pools.
 #include "program/required_literals.h"
 
 #include <cmath>
@@ -110,6 +113,7 @@ private:
     Set AsInner(const Set &set);
     // Whether literal small lies inside literal large.
     bool Inside(const Lit &small, const Lit &large) const;
+    // The set that costs a search less; a when they cost the same.
     static Set Better(const Set &a, const Set &b);
     bool Spend(uint64_t steps) {
         m_spent += steps;

@@ -76,6 +76,7 @@ bool LineReader::Next(Line &line) {
 }
 
 std::string_view LineReader::Pending() const {
+    if (m_end == m_begin) return {};  // also before the first read, with no buffer yet
     const char *data = m_buffer.get() + m_begin;
     std::size_t size = m_end - m_begin;
     const void *last = memrchr(data, m_terminator, size);
