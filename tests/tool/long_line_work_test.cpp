@@ -3,7 +3,8 @@
 // of 1 MiB are at most five times those over a line of 256 KiB, for each
 // way of printing or counting the matches of a line that holds thousands
 // of them. A cost per match proportional to the line would make it sixteen
-// times. Skipped without valgrind (scripts/install-deps.sh installs it).
+// times. Skipped without valgrind (scripts/install-deps.sh installs it),
+// and in the sanitizer builds, whose tool valgrind cannot run.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -40,6 +41,9 @@ long long Instructions(const std::string &valgrind, const std::vector<std::strin
 }
 
 TEST(ToolLongLines, WorkGrowsWithTheLineOnly) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' tool does not run under valgrind";
+#endif
     static const std::string valgrind = FindOnPath("valgrind");
     if (valgrind.empty()) GTEST_SKIP() << "valgrind is not on the PATH; scripts/install-deps.sh installs it";
     const std::string small = LongLine(1 << 18), large = LongLine(1 << 20);
