@@ -6,7 +6,7 @@
 // table's text pairs are read at the end of a window of m_least bytes: a
 // pair that ends no literal's first m_least bytes moves the window on by
 // its shift, one that does has those literals compared at the window's
-// start.
+// start, once its first pair is one that begins a literal.
 #include "byte_search.hpp"
 
 #include <algorithm>
@@ -127,6 +127,7 @@ void ByteSearch::BuildShifts() {
     if (least < 2) return;  // no pair in the shortest: the windows scan them all
     m_least = std::min<std::size_t>(least, 255);
     m_shift.assign(1 << 16, static_cast<std::uint8_t>(m_least - 1));
+    m_firstPairs.assign((1 << 16) / 64, 0);
     auto pair = [](const std::string &bytes, std::size_t end) {
         return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[end - 1]) << 8 |
                                           static_cast<unsigned char>(bytes[end]));
@@ -138,23 +139,37 @@ void ByteSearch::BuildShifts() {
             shift = std::min(shift, static_cast<std::uint8_t>(m_least - 1 - end));
         }
         m_ends.emplace_back(pair(bytes, m_least - 1), i);
+        const std::uint16_t first = pair(bytes, 1);
+        m_firstPairs[first >> 6] |= std::uint64_t(1) << (first & 63);
     }
     std::sort(m_ends.begin(), m_ends.end());
 }
 
 std::size_t ByteSearch::ScanShifts(std::string_view text, std::size_t from) const {
+    return m_caseless ? ScanShiftsOf<true>(text, from) : ScanShiftsOf<false>(text, from);
+}
+
+template <bool kCaseless>
+std::size_t ByteSearch::ScanShiftsOf(std::string_view text, std::size_t from) const {
     const unsigned char *data = reinterpret_cast<const unsigned char *>(text.data());
+    auto pairAt = [&](std::size_t end) {
+        return kCaseless ? static_cast<std::uint16_t>(m_fold[data[end - 1]] << 8 | m_fold[data[end]])
+                         : static_cast<std::uint16_t>(data[end - 1] << 8 | data[end]);
+    };
     for (std::size_t end = from + m_least - 1; end < text.size();) {  // the window's last byte
-        const std::uint16_t pair = static_cast<std::uint16_t>(m_fold[data[end - 1]] << 8 | m_fold[data[end]]);
+        const std::uint16_t pair = pairAt(end);
         if (const std::uint8_t shift = m_shift[pair]) {
             end += shift;
             continue;
         }
         const std::size_t start = end + 1 - m_least;
-        for (auto it = std::lower_bound(m_ends.begin(), m_ends.end(), std::make_pair(pair, std::uint32_t(0)));
-             it != m_ends.end() && it->first == pair; ++it) {
-            const std::string &bytes = m_literals[it->second].bytes;
-            if (bytes.size() <= text.size() - start && OccursAt(bytes, text.data() + start)) return start;
+        const std::uint16_t first = pairAt(start + 1);
+        if (m_firstPairs[first >> 6] >> (first & 63) & 1) {
+            for (auto it = std::lower_bound(m_ends.begin(), m_ends.end(), std::make_pair(pair, std::uint32_t(0)));
+                 it != m_ends.end() && it->first == pair; ++it) {
+                const std::string &bytes = m_literals[it->second].bytes;
+                if (bytes.size() <= text.size() - start && OccursAt(bytes, text.data() + start)) return start;
+            }
         }
         ++end;
     }

@@ -45,6 +45,8 @@ private:
     std::size_t Scan(const Literal &literal, std::string_view text, std::size_t from, std::size_t before) const;
     std::size_t ScanWindows(std::string_view text, std::size_t from) const;
     std::size_t ScanShifts(std::string_view text, std::size_t from) const;
+    template <bool kCaseless>
+    std::size_t ScanShiftsOf(std::string_view text, std::size_t from) const;
     bool OccursAt(const std::string &literal, const char *at) const;
     void BuildShifts();
 
@@ -54,9 +56,11 @@ private:
     // The shift table: m_least, the shortest literal's length (at least 2);
     // the distance from each pair of (folded) bytes to the end of the
     // literals' first m_least bytes, at most m_least - 1; and the literals,
-    // by the pair that ends their first m_least bytes (m_ends, sorted).
+    // by the pair that ends their first m_least bytes (m_ends, sorted); a
+    // bit for each pair that begins one (m_firstPairs).
     std::size_t m_least = 0;
     std::vector<std::uint8_t> m_shift;
+    std::vector<std::uint64_t> m_firstPairs;
     std::vector<std::pair<std::uint16_t, std::uint32_t>> m_ends;
 };
 

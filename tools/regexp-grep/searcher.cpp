@@ -43,7 +43,8 @@ FileResult Searcher::Run(int fd, const std::string &name, Output &out, bool sepa
         const bool passing = afterLeft == 0 && !trailing && !everyLine;  // lines that cannot match are not printed
         if (literals) {
             if (passing && !o.invert)
-                SkipToLiteral(reader, number, printLines ? before : 0, detectBinary && reader.SawNul() ? '\0' : firstEnd);
+                SkipToLiteral(reader, number, printLines ? before : 0, firstEnd,
+                              detectBinary && reader.SawNul() ? '\0' : firstEnd);
         } else {
             if (!m_blockValid) OpenBlock(reader, detectBinary && reader.SawNul());
             bool binaryBlock = m_blockSecondEnd != m_blockFirstEnd;
@@ -173,10 +174,10 @@ void Searcher::SkipToCandidate(LineReader &reader, std::uint64_t &number, std::u
 
 // Passes over the complete lines that the reader holds before the first
 // that holds one of the literals (all of them when none does).
-void Searcher::SkipToLiteral(LineReader &reader, std::uint64_t &number, std::uint64_t before, char secondEnd) {
+void Searcher::SkipToLiteral(LineReader &reader, std::uint64_t &number, std::uint64_t before, char firstEnd,
+                             char secondEnd) {
     const std::string_view pending = reader.Pending();
     if (pending.empty()) return;
-    const char firstEnd = m_options.nullData ? '\0' : '\n';
     std::size_t lineStart = pending.size();
     const std::size_t found = m_style.lineLiterals->Find(pending);
     if (found != ByteSearch::npos) {

@@ -48,7 +48,8 @@ private:
                       std::uint64_t offset, Utf8Decoder &decoder);
     void OpenBlock(LineReader &reader, bool binary);
     void SkipToCandidate(LineReader &reader, std::uint64_t &number, std::uint64_t before);
-    void SkipToLiteral(LineReader &reader, std::uint64_t &number, std::uint64_t before, char secondEnd);
+    void SkipToLiteral(LineReader &reader, std::uint64_t &number, std::uint64_t before, char firstEnd,
+                       char secondEnd);
     // Counts the whole lines of `passed`, the next unread bytes, keeps the
     // last `before` of them for the context, and passes over them.
     void Pass(LineReader &reader, std::string_view passed, std::uint64_t &number, std::uint64_t before,
