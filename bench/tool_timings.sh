@@ -20,6 +20,8 @@
 #   bench/tool_timings.sh REGEXP_GREP WORK_DIR
 # Environment: RUNS (default 10); LARGE_TREE (default /usr/share). pcre2grep
 # runs in UTF mode (-u; -U on the trees, whose compiled files are not UTF-8),
+# with a buffer that holds the long line (it refuses longer lines than its
+# buffer),
 # grep in the C.UTF-8 locale, so that all of them read UTF-8 and ignore case
 # beyond ASCII; on the trees the tool and ripgrep search every file with -uu
 # (no ignore files, hidden files too; ripgrep still passes over a binary
@@ -84,7 +86,11 @@ each_peer() {
     file | line)
         if [ "$kind" = file ]; then input=$corpus; else input=$line; fi
         time_one "$kind" "$label" "$tool" "$@" "$input"
-        if command -v pcre2grep >/dev/null; then time_one "$kind" "$label" pcre2grep -u "$@" "$input"; fi
+        if command -v pcre2grep >/dev/null; then
+            if [ "$kind" = file ]; then big=; else big=--buffer-size=128M; fi
+            # shellcheck disable=SC2086 # $big is empty or one word
+            time_one "$kind" "$label" pcre2grep -u $big "$@" "$input"
+        fi
         time_one "$kind" "$label" env LC_ALL=C.UTF-8 grep -E "$@" "$input"
         if command -v rg >/dev/null; then time_one "$kind" "$label" rg "$@" "$input"; fi
         ;;
@@ -111,13 +117,13 @@ for pattern in 'Exception' 'xyzzy' 'self' '[A-Z][a-z]+ing' 'socket|thread|signal
 done
 for case_flag in "" -i; do
     # shellcheck disable=SC2086
-    each_peer file "self" -c -w $case_flag self
+    each_peer file "-w self" -c -w $case_flag self
 done
 # shellcheck disable=SC2086 # $word_options is many words
 each_peer file "100 words" -c $word_options
-each_peer line 'Exception' -o Exception
-each_peer line 'Exception' --color=always Exception
-each_peer line 'elf' -c -w elf
+each_peer line '-o Exception' -o Exception
+each_peer line '--color Exception' --color=always Exception
+each_peer line '-c -w elf' -c -w elf
 for pattern in 'Exception' 'socket|thread|signal|select|queue'; do
     for case_flag in "" -i; do
         # shellcheck disable=SC2086
