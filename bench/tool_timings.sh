@@ -20,9 +20,9 @@
 #   bench/tool_timings.sh REGEXP_GREP WORK_DIR
 # Environment: RUNS (default 10); LARGE_TREE (default /usr/share). pcre2grep
 # runs in UTF mode (-u; -U on the trees, whose compiled files are not UTF-8),
-# with a buffer that holds the long line (it refuses longer lines than its
-# buffer),
-# grep in the C.UTF-8 locale, so that all of them read UTF-8 and ignore case
+# but not on the long line (it refuses a line longer than its buffer, and
+# given one of 128 MB it takes some fifty seconds for -o), grep in the
+# C.UTF-8 locale, so that all of them read UTF-8 and ignore case
 # beyond ASCII; on the trees the tool and ripgrep search every file with -uu
 # (no ignore files, hidden files too; ripgrep still passes over a binary
 # file at its first NUL), grep -r and pcre2grep -r do anyway. A peer that is
@@ -86,10 +86,8 @@ each_peer() {
     file | line)
         if [ "$kind" = file ]; then input=$corpus; else input=$line; fi
         time_one "$kind" "$label" "$tool" "$@" "$input"
-        if command -v pcre2grep >/dev/null; then
-            if [ "$kind" = file ]; then big=; else big=--buffer-size=128M; fi
-            # shellcheck disable=SC2086 # $big is empty or one word
-            time_one "$kind" "$label" pcre2grep -u $big "$@" "$input"
+        if [ "$kind" = file ] && command -v pcre2grep >/dev/null; then
+            time_one "$kind" "$label" pcre2grep -u "$@" "$input"
         fi
         time_one "$kind" "$label" env LC_ALL=C.UTF-8 grep -E "$@" "$input"
         if command -v rg >/dev/null; then time_one "$kind" "$label" rg "$@" "$input"; fi
