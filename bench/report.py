@@ -219,7 +219,8 @@ def ignore_case_table(names, figures):
 
 
 def load_tool_timings(path):
-    """[(kind, pattern, command, seconds, answer)] in the order of the run; kind "file", "tree" or "large"."""
+    """[(kind, pattern, command, seconds, answer)] in the order of the run; kind "file", "line", "tree" or
+    "large"."""
     with open(path) as f:
         return [(k, p, c, float(s), n)
                 for k, p, c, s, n in (line.rstrip("\n").split("\t") for line in f if line.strip())]
@@ -240,7 +241,7 @@ def tool_rows(timings, kind, answer_name):
             reference.setdefault((p, " -i " in c), s)
         if c.startswith(TOOL + " ") and " -j 1 " in c:
             single.setdefault((p, " -i " in c), s)
-    tree = kind != "file"
+    tree = kind in ("tree", "large")
     head = ["pattern", "command", "best (ms)", answer_name, "tool / this", "-i / without"]
     out = table_head(head + ["tool -j 1 / this"] if tree else head)
     for _, pattern, command, s, answer in rows:
@@ -272,6 +273,12 @@ def tool_table(timings, runs):
            "corpus given as 100 `-e` options. \"lines\" is what the command counted (the caseless counts "
            "differ where a tool folds differently).", ""]
     out += tool_rows(timings, "file", "lines")
+    if any(t[0] == "line" for t in timings):
+        out += ["", "### One long line", "",
+                "The same sources with their line feeds as spaces, cut to one line of 50 MB: every match "
+                "printed (`-o`), the line printed with its matches colored, and its whole words counted. "
+                "\"bytes\" is what the command printed.", ""]
+        out += tool_rows(timings, "line", "bytes")
     trees = [("tree", "A tree: the Python standard library",
               "Listing (`-l`) the files that match under the Python standard library's folder (sources and "
               "compiled `.pyc` files, which are binary), searched recursively"),

@@ -217,8 +217,8 @@ RE_API REE_RETCODE RE_CALL RE_FreeReplacement(RE_WCHAR *replacement);
 /*
  * Extension interface. These calls go beyond the fourteen RE_ exports, which
  * keep their behaviour; they report positions, take texts with a length and
- * a start offset, tell where a failed compile stopped and what a result code
- * means.
+ * a start offset, give the literals that every match holds, tell where a
+ * failed compile stopped and what a result code means.
  *
  * Threads: the pattern calls (RE_NewPattern, RE_DeletePattern, RE_Match,
  * RE_Replace, RE_FreeReplacement and the REX_ calls) may run on several
@@ -317,6 +317,27 @@ RE_API REE_RETCODE RE_CALL REX_GetMatchSpans(const REX_MATCHDATA *data, REX_SPAN
  * released with RE_FreeReplacement, or null with the last error REE_NOMATCH
  * when that match found nothing (REE_NULLARG, REE_NOMEMORY). */
 RE_API RE_WCHAR *RE_CALL REX_ReplaceMatch(const REX_MATCHDATA *data, const RE_WCHAR *templ);
+
+/*
+ * REX_GetRequiredLiterals: literals that every match of the pattern holds
+ * (one of them at least, as a substring), for a host that screens its texts
+ * before it matches: a text, or a line, in which none occurs cannot match.
+ * With Ignore Case (REX_IGNORECASE in flags, or the options word's) a match
+ * holds a substring that is one of them up to foldcase: each of its
+ * characters folds as the literal's does. REX_PASTLINEFEEDS changes
+ * nothing. Writes the list into buffer: each literal NUL-terminated (none
+ * empty, none holds NUL, none holds another, at most 32 code units each,
+ * at most 128 of them), then an empty string; the list is empty when there
+ * is no useful one (a match may be empty, or lack every literal, or the
+ * literals would be too many or too common to help). *needed receives the
+ * code units the list takes, its final NUL included; the list is written
+ * only when it fits in capacity, else buffer holds the empty list (when
+ * capacity is not 0). Result: REE_OK, REE_NOMEMORY; REE_NULLARG for a null
+ * handle or needed, or a null buffer with a capacity; REE_BADPARAM for an
+ * unknown flag (both before the frame).
+ */
+RE_API REE_RETCODE RE_CALL REX_GetRequiredLiterals(const RE_PATTERN *pattern, uint32_t flags, RE_WCHAR *buffer,
+                                                   size_t capacity, size_t *needed);
 
 /*
  * REX_GetErrorOffset: for the latest RE_NewPattern of the calling thread,

@@ -932,6 +932,25 @@ public:
     MatchRange find_all(std::u16string_view text, unsigned flags = 0) const;
     Utf8MatchRange find_all(std::string_view utf8, unsigned flags = 0) const;
 
+    /* The literals of which every match holds one (REX_GetRequiredLiterals;
+     * with ignore_case in flags, one up to case): none when there is no
+     * useful list. */
+    std::vector<std::u16string> required_literals(unsigned flags = 0) const {
+        std::u16string list;
+        m_client->run([&] {
+            std::size_t needed = 0;
+            m_client->check(REX_GetRequiredLiterals(m_handle, flags, nullptr, 0, &needed));
+            list.assign(needed, u'\0');
+            m_client->check(
+                REX_GetRequiredLiterals(m_handle, flags, reinterpret_cast<RE_WCHAR *>(&list[0]), needed, &needed));
+            return 0;
+        });
+        std::vector<std::u16string> literals;
+        for (std::size_t at = 0; at < list.size() && list[at] != u'\0'; at = list.find(u'\0', at) + 1)
+            literals.emplace_back(list.c_str() + at);
+        return literals;
+    }
+
     /* The text with every match of find_all replaced by the template
      * expanded against it (as replace() does). */
     std::u16string replace_all(std::u16string_view text, std::u16string_view templ, unsigned flags = 0) const {

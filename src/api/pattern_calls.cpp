@@ -1,6 +1,7 @@
 // The pattern exports: RE_NewPattern, RE_DeletePattern, RE_Match,
 // RE_Replace, RE_FreeReplacement, and the extension calls REX_Match,
-// REX_GroupCount, REX_GetSpans and REX_GetErrorOffset. A handle is a
+// REX_GroupCount, REX_GetSpans, REX_GetRequiredLiterals and
+// REX_GetErrorOffset. A handle is a
 // CPattern; a failed RE_NewPattern never leaves a half-built one behind,
 // and a replacement string is a block of its own that outlives its pattern.
 // None of them touches state shared between threads but the read-only
@@ -11,6 +12,7 @@
 #include "compile/parser.h"
 #include "match/pattern.h"
 #include "match/search.h"
+#include "program/required_literals.h"
 #include "util/memory.h"
 #include "util/wstr.h"
 
@@ -26,6 +28,26 @@ RE_PATTERN *Unexpected(Owned<CPattern> &pattern) {
     LastError() = REE_INTERNAL;
     LogMessage(RE_LOG_INTERNAL, REE_INTERNAL, "unexpected exception");
     return nullptr;
+}
+
+// Writes the list of literals as REX_GetRequiredLiterals gives it: each
+// with its NUL, then an empty string; the empty list when it does not fit.
+size_t WriteLiteralList(const CRequiredLiterals &literals, char16_t *buffer, size_t capacity) {
+    size_t needed = 1;
+    for (uint32_t i = 0; i < literals.Count(); ++i)
+        needed += literals.Length(i) + 1;
+    if (needed > capacity) {
+        if (capacity > 0)
+            buffer[0] = 0;
+        return needed;
+    }
+    for (uint32_t i = 0; i < literals.Count(); ++i) {
+        WStrCopy(buffer, literals.Literal(i), literals.Length(i));
+        buffer += literals.Length(i);
+        *buffer++ = 0;
+    }
+    *buffer = 0;
+    return needed;
 }
 
 // Compiles and dumps into a new pattern. A result code passes on after the
@@ -156,6 +178,21 @@ RE_API int RE_CALL REX_GroupCount(const RE_PATTERN *pattern) {
 
 RE_API REE_RETCODE RE_CALL REX_GetSpans(RE_PATTERN *pattern, REX_SPAN *spans, int count) {
     return RunSpans(pattern ? &AsPattern(pattern)->m_own : nullptr, spans, count, "Function REX_GetSpans entered");
+}
+
+RE_API REE_RETCODE RE_CALL REX_GetRequiredLiterals(const RE_PATTERN *pattern, uint32_t flags, RE_WCHAR *buffer,
+                                                   size_t capacity, size_t *needed) {
+    if (!pattern || !needed || (!buffer && capacity > 0))
+        return Refuse<REE_RETCODE>(REE_NULLARG);
+    if ((flags & ~(REX_IGNORECASE | REX_PASTLINEFEEDS)) != 0)
+        return Refuse<REE_RETCODE>(REE_BADPARAM);
+    return RunFramed("Function REX_GetRequiredLiterals entered", [&] {
+        const bool ignoreCase = ((options & RE_OPT_IGNORECASE) | (flags & REX_IGNORECASE)) != 0;
+        CRequiredLiterals literals;
+        literals.Find(reinterpret_cast<const CPattern *>(pattern)->m_automaton, ignoreCase);
+        *needed = WriteLiteralList(literals, AsChar16(buffer), capacity);
+        return REE_OK;
+    });
 }
 
 RE_API size_t RE_CALL REX_GetErrorOffset(void) {

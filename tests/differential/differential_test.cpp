@@ -3,7 +3,8 @@
 // ones, whose error code and message must agree), and PCRE2-16 on the
 // patterns it can express with the same semantics, where the two oracles
 // must also agree with each other. Match or no match, every capture pair
-// and the replacement of "\1|...|\9" must agree.
+// and the replacement of "\1|...|\9" must agree; every match PCRE2 finds
+// holds one of the pattern's required literals.
 // REGEXP_DIFFERENTIAL_CASES sets the number of patterns per test (each with
 // six texts), REGEXP_DIFFERENTIAL_SEED the seed, REGEXP_DIFFERENTIAL_DEPTH
 // the deepest nesting of groups (2).
@@ -42,6 +43,31 @@ GeneratorOptions PcreSubset() {
     options.malformed = false;
     options.oddFold = false;
     return options;
+}
+
+// The list that REX_GetRequiredLiterals gives for the pattern.
+std::vector<std::u16string> RequiredLiterals(RE_PATTERN *pattern, bool ignoreCase) {
+    const uint32_t flags = ignoreCase ? REX_IGNORECASE : 0;
+    size_t needed = 0;
+    EXPECT_EQ(REX_GetRequiredLiterals(pattern, flags, nullptr, 0, &needed), REE_OK);
+    host::RString list(needed, 0);
+    EXPECT_EQ(REX_GetRequiredLiterals(pattern, flags, list.data(), list.size(), &needed), REE_OK);
+    std::vector<std::u16string> literals;
+    for (size_t at = 0; at < list.size() && list[at];) {
+        std::u16string literal;
+        for (; list[at]; ++at) literal.push_back(char16_t(list[at]));
+        literals.push_back(literal);
+        ++at;
+    }
+    return literals;
+}
+
+// The text as the host's ASCII fold makes it when case is ignored.
+std::u16string Folded(std::u16string_view text, bool ignoreCase) {
+    std::u16string out(text);
+    if (ignoreCase)
+        for (char16_t &c : out) c = char16_t(Fold(FoldKind::AsciiLower, c));
+    return out;
 }
 
 class Differential : public host::HostTest {
@@ -191,6 +217,61 @@ TEST_F(Differential, LibraryAgreesWithPcre2) {
     EXPECT_GT(compared, kCases * 4);
     EXPECT_LT(untranslated, kCases / 20);
     RecordProperty("compared", std::to_string(compared));
+}
+
+// Every match that PCRE2 finds, searching from each offset of each text
+// (past line feeds), holds one of the literals that REX_GetRequiredLiterals
+// lists for the pattern; under Ignore Case one of them up to the host's
+// fold, which PCRE2 shares.
+TEST_F(Differential, EveryPcre2MatchHoldsARequiredLiteral) {
+    GeneratorOptions options;
+    options.malformed = false;
+    options.oddFold = false;
+    PatternGenerator generator(kSeed + 7, options);
+    long listed = 0, checked = 0;
+    for (long n = 0; n < kCases && !Enough(); ++n) {
+        Case c = generator.Next();
+        reference::Pattern parsed = reference::ParseReference(c.pattern, c.syntax);
+        if (parsed.error != REE_OK) continue;
+        std::optional<std::u16string> translated = TranslateToPcre(parsed.root);
+        if (!translated) continue;
+        PcrePattern peer(*translated, c.ignoreCase);
+        if (!peer.Compiled()) continue;
+        REE_RETCODE code;
+        std::string message;
+        host::PatternPtr pattern = CompileInLibrary(c.pattern, c.syntax, code, message);
+        ASSERT_TRUE(pattern) << DescribeCase(c, u"") << ": " << message;
+        RE_SetOptions(0);
+        const std::vector<std::u16string> literals = RequiredLiterals(pattern.get(), c.ignoreCase);
+        if (literals.empty()) continue;
+        ++listed;
+        std::vector<std::u16string> folded;
+        for (const std::u16string &literal : literals) folded.push_back(Folded(literal, c.ignoreCase));
+        for (const std::u16string &text : c.texts) {
+            for (size_t from = 0; from <= text.size(); ++from) {
+                reference::Result found = peer.Match(text, parsed.groupCount, c.syntax.exactMatch, from, true);
+                if (found.outcome != reference::Result::Match) continue;
+                ++checked;
+                const std::u16string match =
+                    Folded(std::u16string_view(text).substr(size_t(found.whole.begin),
+                                                            size_t(found.whole.end - found.whole.begin)),
+                           c.ignoreCase);
+                bool holds = false;
+                for (const std::u16string &literal : folded) holds = holds || match.find(literal) != match.npos;
+                if (!holds) {
+                    Disagree(DescribeCase(c, text) + ": the match at " + std::to_string(found.whole.begin) + " (\"" +
+                             Escaped(match) + "\") holds none of " + std::to_string(literals.size()) +
+                             " literals, the first \"" + Escaped(literals[0]) + "\"");
+                    break;
+                }
+            }
+        }
+    }
+    // Enough patterns have a list, and their matches are many.
+    EXPECT_GT(listed, kCases / 10);
+    EXPECT_GT(checked, kCases);
+    RecordProperty("listed", std::to_string(listed));
+    RecordProperty("checked", std::to_string(checked));
 }
 
 // Runs as a host with the text's length would make them: NUL an ordinary

@@ -188,6 +188,23 @@ protected:
         EXPECT_EQ(shown, row.cells[2]);
     }
 
+    // Pattern | Literals: the list of REX_GetRequiredLiterals, each literal a
+    // code span, separated by ", ", or "none".
+    void CheckLiterals(const Table::Row &row) {
+        auto pattern = CellString(row.cells[0]);
+        ASSERT_TRUE(pattern) << "cells outside the notation";
+        host::PatternPtr handle = Compile(*pattern);
+        ASSERT_TRUE(handle) << "refused with code " << RE_GetLastError();
+        RE_WCHAR list[256];
+        size_t needed = 0;
+        ASSERT_EQ(REX_GetRequiredLiterals(handle.get(), 0, list, 256, &needed), REE_OK);
+        ASSERT_LE(needed, 256u);
+        std::string shown;
+        for (const RE_WCHAR *at = list; *at; at += std::char_traits<RE_WCHAR>::length(at) + 1)
+            shown += (shown.empty() ? "`" : ", `") + host::Utf8(at) + "`";
+        EXPECT_EQ(shown.empty() ? "none" : shown, row.cells[1]);
+    }
+
     // Pattern | Code | Message
     void CheckError(const Table::Row &row) {
         auto pattern = CellString(row.cells[0]);
@@ -304,6 +321,8 @@ protected:
             check = &DocExamples::CheckError;
         else if (h == std::vector<std::string>{"Pattern", "Text", "Template", "Result"})
             check = &DocExamples::CheckReplacement;
+        else if (h == std::vector<std::string>{"Pattern", "Literals"})
+            check = &DocExamples::CheckLiterals;
         else if (h.size() >= 2 && h[0] == "Value" && h[1] == "Code")
             return CheckCodes(table);
         else if (h == std::vector<std::string>{"Limit", "Value", "Beyond it"})

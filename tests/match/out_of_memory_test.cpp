@@ -47,19 +47,14 @@ TEST_P(OutOfMemory, AFailedMatchLeavesTheHandleNotMatched) {
     ASSERT_EQ(RE_Match(pattern.get(), W(c.text).c_str()), REE_MATCH);
     const long calls = host.mallocCalls;
     ASSERT_GT(calls, 0);
-    for (long n = 1; n <= calls; ++n) {
-        SCOPED_TRACE(n);
-        host.log.clear();
-        host.mallocFault.FailAt(n);
-        EXPECT_EQ(RE_Match(pattern.get(), W(c.text).c_str()), REE_NOMEMORY);
-        EXPECT_EQ(RE_GetLastError(), REE_NOMEMORY);
-        EXPECT_EQ(host.log, (std::vector<LogLine>{{RE_LOG_TRACE, REE_OK, "Function RE_Match entered"},
-                                                  kNoMemory}));
-        EXPECT_EQ(RE_Replace(pattern.get(), W(c.templ).c_str()), nullptr);
-        EXPECT_EQ(RE_GetLastError(), REE_NOMATCH);
-        MatchAndReplace(pattern.get());
-        EXPECT_EQ(host.LiveBlocks(), matchedBlocks);
-    }
+    host::FailEachBlock(
+        calls, "Function RE_Match entered", [&] { return RE_Match(pattern.get(), W(c.text).c_str()); },
+        [&] {
+            EXPECT_EQ(RE_Replace(pattern.get(), W(c.templ).c_str()), nullptr);
+            EXPECT_EQ(RE_GetLastError(), REE_NOMATCH);
+            MatchAndReplace(pattern.get());
+            EXPECT_EQ(host.LiveBlocks(), matchedBlocks);
+        });
     host.mallocFault.FailAt(calls + 1);
     EXPECT_EQ(RE_Match(pattern.get(), W(c.text).c_str()), REE_MATCH);
     host.mallocFault.Disarm();

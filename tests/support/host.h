@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "host_callbacks.h"
 
@@ -36,6 +37,26 @@ REE_RETCODE RaisedBy(Call call) {
     }
     ADD_FAILURE() << "nothing was raised";
     return REE_OK;
+}
+
+// Makes the host's malloc fail at each of a call's first `calls` blocks in
+// turn: each run of call() must fail with REE_NOMEMORY, leave it as the last
+// error and log `trace` (the call's entry trace) and the memory message;
+// check() runs after each. The fault is disarmed at the end.
+template <typename Call, typename Check>
+void FailEachBlock(long calls, const char *trace, Call call, Check check) {
+    Host &host = Host::Get();
+    for (long n = 1; n <= calls; ++n) {
+        SCOPED_TRACE(n);
+        host.log.clear();
+        host.mallocFault.FailAt(n);
+        EXPECT_EQ(call(), REE_NOMEMORY);
+        EXPECT_EQ(RE_GetLastError(), REE_NOMEMORY);
+        EXPECT_EQ(host.log, (std::vector<LogLine>{{RE_LOG_TRACE, REE_OK, trace},
+                                                  {RE_LOG_INTERNAL, REE_NOMEMORY, "Cannot REALLOC() enough memory!\n"}}));
+        check();
+    }
+    host.mallocFault.Disarm();
 }
 
 // A test inside one library session: SetUp resets the host and runs RE_Init

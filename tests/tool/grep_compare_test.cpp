@@ -23,6 +23,28 @@ std::string Repeat(const std::string &line, int times) {
     return out;
 }
 
+// Lines of words with multi-byte characters and invalid bytes, and at each
+// multiple of 64 KiB (the edges of the read blocks, and of a pipe's writes)
+// "needle" begins, ends or lies across it: a whole word, inside a longer
+// one, between invalid bytes, in capitals, beside UTF-8.
+std::string NeedlesAtTheEdges() {
+    const char *fillers[] = {"caf\xc3\xa9 ", "\xe2\x82\xac" "5 ", "x\xff ", "plain ", "words "};
+    const long offsets[] = {-3, 0, -6};
+    const char *kinds[] = {"needle \xc3\xa9", "needles\xe2\x82\xac", "\xffneedle\xff", "NeEdLe"};
+    std::string text;
+    for (std::size_t k = 1; k <= 6; ++k) {
+        const std::size_t edge = k << 16;
+        for (std::size_t line = 0; text.size() + 80 < edge; ++line) {
+            std::string filler;
+            while (filler.size() < 60) filler += fillers[(line + filler.size()) % 5];
+            text += filler + "\n";
+        }
+        while (long(text.size()) < long(edge) + offsets[k % 3]) text += ' ';
+        text += std::string(kinds[k % 4]) + "\n";
+    }
+    return text + "last needle";
+}
+
 const Files &Corpus() {
     static const Files files = {
         {"a.txt", "one foo\ntwo\nfoo three foo\nfour\n\nfive food\nsix\nseven\nfoobar eight\nnine\nten\n"
@@ -42,6 +64,7 @@ const Files &Corpus() {
         {"tree/skip/w.txt", "foo in w\n"},
         {"emoji.txt", "x\xf0\x9f\x98\x80y\nab\n"},
         {"records.dat", std::string("a\nb\0ab\0a\n\nb\0", 12)},
+        {"edges.txt", NeedlesAtTheEdges()},
     };
     return files;
 }
@@ -197,6 +220,25 @@ const Compared kCompared[] = {
      {"LC_ALL=C.UTF-8"}},
     {"NUL-separated records, dot matches a line feed", {"-z", "-c", "a.b", "records.dat"}},
     {"NUL-separated records, dot matches line feeds", {"-z", "-o", "a..?b", "records.dat"}},
+
+    // The bytes searched before decoding: a literal at the edges of the read
+    // blocks, among multi-byte characters and invalid bytes.
+    {"literal at the block edges", {"-n", "needle", "edges.txt"}},
+    {"literal at the block edges, counted", {"-c", "needle", "edges.txt"}},
+    {"literal at the block edges, only matching", {"-o", "-b", "needle", "edges.txt"}},
+    {"literal at the block edges, whole words", {"-w", "-n", "needle", "edges.txt"}},
+    {"literal at the block edges, whole lines", {"-x", "-n", "last needle", "edges.txt"}},
+    {"literal at the block edges, colored", {"--color=always", "-e", "needle", "-e", "plain", "edges.txt"}},
+    {"literal at the block edges, context", {"-n", "-B", "2", "-A", "1", "needle", "edges.txt"}},
+    {"literal at the block edges, inverted", {"-v", "-c", "needle", "edges.txt"}},
+    {"literal at the block edges, ignoring case", {"-i", "-n", "needle", "edges.txt"}},
+    {"literal at the block edges, max count", {"-m", "3", "-c", "needle", "edges.txt"}},
+    {"literal at the block edges, files with matches", {"-l", "needle", "a.txt", "edges.txt"}},
+    {"literal at the block edges, files without match", {"-L", "needle", "a.txt", "edges.txt"}},
+    {"literal at the block edges, one record", {"-z", "-c", "needle", "edges.txt"}},
+    {"literal inside the match at the block edges", {"-o", "-n", "[a-z]*dle", "edges.txt"}},
+    {"literals of several patterns at the block edges", {"-n", "-e", "needles", "-e", "NeEd", "edges.txt"}},
+    {"literal at the edges of a pipe's writes", {"-n", "-b", "needle"}, {}, {}, {}, false, NeedlesAtTheEdges()},
 };
 
 // The messages of the program at `path` as regexp-grep's: "PATH: " at a line's start becomes "regexp-grep: ".

@@ -49,6 +49,12 @@ const Case kCases[] = {
     {"exact match", {"-x", "ab"}, "ab\nabc\nxab\n", {}, "ab\n", "", 0},
     {"ignore case", {"-i", "straße"}, "STRASSE\nSTRAẞE\nStraße\n", {}, "STRAẞE\nStraße\n", "", 0},
     {"ignore case, Greek", {"-i", "^σ+$"}, "ΣΣ\nσς\nΣa\n", {}, "ΣΣ\nσς\n", "", 0},
+    // The bytes searched first hold every form that folds alike, and a part
+    // of a literal that has bytes of its own.
+    {"ignore case, forms beyond ASCII", {"-i", "socket|thread"}, "\u017focket\nsoc\u212aet\nSOCKET\nsocks\nTHRE\n", {},
+     "\u017focket\nsoc\u212aet\nSOCKET\n", "", 0},
+    {"half of a pair in the pattern", {"-o", "x\\xD83D|zz"}, "x\U0001F600\nxy\n", {}, "x\U0001F600\n", "", 0},
+    {"an invalid byte after a literal in the pattern", {"-n", "foo\xff"}, "foo\xff\nfoo\n", {}, "1:foo\xff\n", "", 0},
     {"several patterns", {"-e", "^a", "-e", "z$"}, "abc\nxyz\nmid\n", {}, "abc\nxyz\n", "", 0},
     {"clustered options and attached value", {"-nve^a"}, "abc\nxyz\n", {}, "2:xyz\n", "", 0},
     {"long options", {"--count", "--regexp=y", "--invert-match"}, "abc\nxyz\n", {}, "1\n", "", 0},

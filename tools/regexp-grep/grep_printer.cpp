@@ -41,12 +41,11 @@ void GrepPrinter::Line(bool selected, LineView &line) {
 
 // The line, with its matches colored, or rewritten by the template when selected.
 void GrepPrinter::AppendLine(bool selected, LineView &line) {
-    std::string &out = m_out->Text();
     const std::string_view visible = line.visible;
     std::size_t copied = 0;  // bytes of visible written
     auto copyUpTo = [&](std::size_t units) {
         std::size_t at = line.decoder.ByteOffset(units);
-        out.append(visible.substr(copied, at - copied));
+        m_out->Append(visible.substr(copied, at - copied));
         copied = at;
     };
     if (selected && m_style.templ) {
@@ -69,7 +68,7 @@ void GrepPrinter::AppendLine(bool selected, LineView &line) {
             copied = end;
         });
     }
-    out.append(visible.substr(copied));
+    m_out->Append(visible.substr(copied));
 }
 
 // -o: each non-empty match (or its expansion with -r) on a line of its own.

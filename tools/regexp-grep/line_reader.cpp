@@ -1,11 +1,13 @@
 // LineReader: the unread bytes are kept at [m_begin, m_end) of one buffer;
 // a line that runs past the buffer's end is moved to the front, and the
-// buffer grows when one line fills it. Every block read is scanned once for
+// buffer grows when the unread bytes leave less than half a block free. Every block read is scanned once for
 // NUL, which tells a binary file.
 #include "line_reader.hpp"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #if defined(_WIN32)
 #include <io.h>
@@ -36,7 +38,7 @@ const char *LineReader::FindEnd(const char *from, const char *to) {
         return static_cast<const char *>(std::memchr(from, m_terminator, to - from));
     // A binary file: many NULs between rare line feeds, so the next line feed
     // is remembered rather than searched for again after each NUL.
-    const char *data = m_buffer.data();
+    const char *data = m_buffer.get();
     if (m_nextFeed == kUnknown || data + m_nextFeed < from || m_nextFeedLimit < static_cast<std::size_t>(to - data)) {
         const void *feed = std::memchr(from, m_terminator, to - from);
         m_nextFeed = feed ? static_cast<std::size_t>(static_cast<const char *>(feed) - data) : kNone;
@@ -50,7 +52,7 @@ const char *LineReader::FindEnd(const char *from, const char *to) {
 bool LineReader::Next(Line &line) {
     std::size_t searched = m_begin;  // bytes before this hold no line end
     for (;;) {
-        const char *data = m_buffer.data();
+        const char *data = m_buffer.get();
         if (const char *end = m_end > searched ? FindEnd(data + searched, data + m_end) : nullptr) {
             std::size_t at = end - data;
             line.bytes = std::string_view(data + m_begin, at - m_begin);
@@ -63,7 +65,7 @@ bool LineReader::Next(Line &line) {
         std::size_t before = m_begin;
         if (!Fill()) {
             if (m_begin == m_end) return false;
-            line.bytes = std::string_view(m_buffer.data() + m_begin, m_end - m_begin);
+            line.bytes = std::string_view(m_buffer.get() + m_begin, m_end - m_begin);
             line.terminated = false;
             line.offset = m_consumed + m_begin;
             m_begin = m_end;
@@ -74,7 +76,8 @@ bool LineReader::Next(Line &line) {
 }
 
 std::string_view LineReader::Pending() const {
-    const char *data = m_buffer.data() + m_begin;
+    if (m_end == m_begin) return {};  // also before the first read, with no buffer yet
+    const char *data = m_buffer.get() + m_begin;
     std::size_t size = m_end - m_begin;
     const void *last = memrchr(data, m_terminator, size);
     if (m_splitAtNul && m_sawNul && m_terminator != '\0') {
@@ -93,15 +96,22 @@ bool LineReader::Fill() {
     if (m_eof) return false;
     m_nextFeed = kUnknown;  // the bytes move
     if (m_begin > 0) {
-        std::memmove(m_buffer.data(), m_buffer.data() + m_begin, m_end - m_begin);
+        std::memmove(m_buffer.get(), m_buffer.get() + m_begin, m_end - m_begin);
         m_end -= m_begin;
         m_consumed += m_begin;
         m_begin = 0;
     }
-    if (m_buffer.size() - m_end < kBlockSize / 2) m_buffer.resize(m_buffer.size() * 2 + kBlockSize);
+    if (m_capacity - m_end < kBlockSize / 2) {
+        const std::size_t capacity = m_capacity + m_capacity / 2 + kBlockSize;
+        char *grown = static_cast<char *>(std::realloc(m_buffer.get(), capacity));
+        if (!grown) throw std::bad_alloc();
+        m_buffer.release();
+        m_buffer.reset(grown);
+        m_capacity = capacity;
+    }
     long got;
     do {
-        got = read(m_fd, m_buffer.data() + m_end, static_cast<unsigned>(m_buffer.size() - m_end));
+        got = read(m_fd, m_buffer.get() + m_end, static_cast<unsigned>(m_capacity - m_end));
     } while (got < 0 && errno == EINTR);
     if (got <= 0) {
         m_eof = true;
@@ -109,7 +119,7 @@ bool LineReader::Fill() {
         m_readOnce = true;
         return false;
     }
-    if (!m_sawNul && std::memchr(m_buffer.data() + m_end, '\0', static_cast<std::size_t>(got))) {
+    if (!m_sawNul && std::memchr(m_buffer.get() + m_end, '\0', static_cast<std::size_t>(got))) {
         m_sawNul = true;
         m_firstBlockHadNul = !m_readOnce;
     }

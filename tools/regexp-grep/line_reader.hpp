@@ -4,13 +4,16 @@
 // is everything up to its terminator (a line feed, or NUL for -z), which it
 // does not include; the last line may lack it, and a stream that ends with a
 // terminator has no empty line after it. For a binary file a NUL ends a line
-// too. Lines may be of any length: the buffer grows to hold the longest one,
-// and serves input after input.
+// too. Lines may be of any length: the buffer grows to hold the longest one
+// (by half as much again, so that a long line costs about its length), and
+// serves input after input.
 // Tested by tests/tool.
 #ifndef REGEXP_GREP_LINE_READER_HPP
 #define REGEXP_GREP_LINE_READER_HPP
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -55,7 +58,13 @@ private:
     int m_fd = -1;
     char m_terminator = '\n';
     bool m_splitAtNul = false;
-    std::string m_buffer;
+    // m_capacity bytes from malloc, of which only those read are touched;
+    // realloc grows a large one by remapping its pages, without a copy.
+    struct Free {
+        void operator()(char *block) const { std::free(block); }
+    };
+    std::unique_ptr<char, Free> m_buffer;
+    std::size_t m_capacity = 0;
     std::size_t m_begin = 0;  // first unread byte
     std::size_t m_end = 0;    // end of the bytes read
     std::uint64_t m_consumed = 0;  // stream offset of m_buffer[0]

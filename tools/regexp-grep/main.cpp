@@ -1,10 +1,12 @@
 // regexp-grep: prints the lines of UTF-8 text files that match patterns of
 // the regexp library (or their matches, counts, file names, or the lines
 // rewritten by a replacement template), with grep's options and output
-// formats and ripgrep's ways with directories. Each line is converted to
-// UTF-16 (invalid bytes as lone surrogates, so they come back unchanged),
-// stripped of the CR of a CRLF ending for the match, and searched with its
-// length, so NUL is an ordinary character. Directories are searched
+// formats and ripgrep's ways with directories. The bytes read are searched
+// first for the literals that every match holds, when the patterns have
+// them; a line that may match is converted to UTF-16 (invalid bytes as lone
+// surrogates, so they come back unchanged), stripped of the CR of a CRLF
+// ending for the match, and searched with its length, so NUL is an
+// ordinary character. Directories are searched
 // recursively, files in parallel, each search thread on patterns of its
 // own. Exit status as grep: 0 selected, 1 none, 2 error. Tested by tests/tool.
 #include <algorithm>
@@ -32,6 +34,7 @@
 #include "file_pool.hpp"
 #include "grep_printer.hpp"
 #include "json_printer.hpp"
+#include "line_literals.hpp"
 #include "matcher.hpp"
 #include "options.hpp"
 #include "output.hpp"
@@ -328,6 +331,12 @@ int Main(int argc, char **argv) {
                        (options.files.size() > 1 || AnyDirectoryOperand(options)));
     if (ColorWanted(options.color) && !options.json) style.colors = Colors::FromEnvironment(std::getenv("GREP_COLORS"));
     if (options.replacement) style.templ = regexp::to_utf16(*options.replacement);
+    std::vector<std::optional<std::u16string>> plain;
+    for (const std::u16string &text : plan.texts)
+        plain.push_back(options.wordMatch || options.exactMatch ? std::nullopt : syntax.LiteralText(text));
+    LineLiterals literals = LiteralsOfLines(plan.Compile(session), plain, ignoreCase);
+    style.lineLiterals = literals.search;
+    style.literalsDecide = literals.decide;
     style.binaryBlockSearch = BlockSearchable(options, plan.texts, syntax);
     style.textBlockSearch =
         style.binaryBlockSearch && plan.texts.size() == 1 && syntax.BeginsWithLiteral(plan.texts[0]);

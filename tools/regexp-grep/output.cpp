@@ -1,5 +1,6 @@
 // Output: direct output collects up to kFlushSize bytes before it writes
-// them, unless line-buffered; held output only collects.
+// them, unless line-buffered, and writes a longer run of a line (a long
+// line's bytes) without a copy; held output only collects.
 #include "output.hpp"
 
 #include <cstdio>
@@ -46,6 +47,15 @@ void Colors::Paint(std::string &out, const std::string &color, std::string_view 
     out.append("\33[").append(color).append(eraseLine ? "m\33[K" : "m");
     out.append(text);
     out.append(eraseLine ? "\33[m\33[K" : "\33[m");
+}
+
+void Output::Append(std::string_view bytes) {
+    if (!m_direct || bytes.size() < kFlushSize) {
+        m_out.append(bytes);
+        return;
+    }
+    WriteOut();
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
 }
 
 void Output::EndLine() {

@@ -33,6 +33,9 @@ public:
     Output(bool direct, bool lineBuffered) : m_direct(direct), m_lineBuffered(lineBuffered) {}
 
     std::string &Text() { return m_out; }  // append the output here, then call EndLine
+    // Appends bytes, as Text().append does; direct output writes a long run
+    // at once instead of copying it.
+    void Append(std::string_view bytes);
     void EndLine();                        // one line is complete
     void Message(const std::string &text);  // "regexp-grep: TEXT" to standard error, after the output so far
     void Finish();                         // direct: writes what is left

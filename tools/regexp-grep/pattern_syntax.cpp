@@ -138,6 +138,17 @@ bool PatternSyntax::BeginsWithLiteral(std::u16string_view text) const {
     return !alternation && literal >= kLeastLiteral;
 }
 
+std::optional<std::u16string> PatternSyntax::LiteralText(std::u16string_view text) const {
+    std::u16string literal;
+    bool plain = true;
+    Tokens(text, [&](const Token &token) {
+        plain &= token.kind == Token::Literal && !token.inSet;
+        literal.push_back(token.value);
+    });
+    if (!plain) return std::nullopt;
+    return literal;
+}
+
 bool PatternSyntax::HasUpperCase(std::u16string_view text) const {
     bool upper = false;
     Tokens(text, [&](const Token &token) {

@@ -13,6 +13,7 @@
 #ifndef REGEXP_GREP_PATTERN_SYNTAX_HPP
 #define REGEXP_GREP_PATTERN_SYNTAX_HPP
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,9 @@ public:
     bool HasAnchor(std::u16string_view text, Role anchor) const;
     // At least three literal characters before anything else, and no alternative.
     bool BeginsWithLiteral(std::u16string_view text) const;
+    // The characters of a pattern made of literal characters alone, escaped
+    // or not; none when it holds anything else.
+    std::optional<std::u16string> LiteralText(std::u16string_view text) const;
     // A literal character (alone, in a set or as an escape) that case folding changes.
     bool HasUpperCase(std::u16string_view text) const;
     // The pattern with each '.' as a set of every character but NUL, which

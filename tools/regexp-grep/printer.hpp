@@ -8,10 +8,12 @@
 #define REGEXP_GREP_PRINTER_HPP
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "byte_search.hpp"
 #include "output.hpp"
 #include "utf8_decoder.hpp"
 
@@ -22,8 +24,14 @@ struct Style {
     bool showNames = false;
     std::optional<Colors> colors;         // none: no color
     std::optional<std::u16string> templ;  // -r
-    // Lines are first searched a block at a time (see main.cpp for when):
-    // those of text, and those of a binary file (pieces between NULs).
+    // The bytes of which every selected line holds one (line_literals.hpp):
+    // a line without any is passed over undecoded. Null: none helps.
+    // literalsDecide: a line that holds one matches, and is not decoded
+    // until its matches are needed.
+    std::shared_ptr<const ByteSearch> lineLiterals;
+    bool literalsDecide = false;
+    // Otherwise lines are first searched a block at a time (see main.cpp for
+    // when): those of text, and those of a binary file (pieces between NULs).
     bool textBlockSearch = false, binaryBlockSearch = false;
 };
 

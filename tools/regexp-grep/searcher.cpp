@@ -36,13 +36,21 @@ FileResult Searcher::Run(int fd, const std::string &name, Output &out, bool sepa
     bool trailing = false;  // -m's count is reached: only after-context follows
     // Printing a match needs the line's own decoding, which maps its units to bytes.
     const bool lineDecoded = m_style.colors || o.onlyMatching || m_style.templ || o.column || o.json;
+    const ByteSearch *literals = m_style.lineLiterals.get();
+    const char firstEnd = o.nullData ? '\0' : '\n';
     m_blockValid = false;
     while (!skipped) {
-        if (!m_blockValid) OpenBlock(reader, detectBinary && reader.SawNul());
-        bool binaryBlock = m_blockSecondEnd != m_blockFirstEnd;
-        bool blockSearch = binaryBlock ? m_style.binaryBlockSearch : m_style.textBlockSearch;
-        if (m_blockValid && blockSearch && afterLeft == 0 && !trailing && !everyLine)
-            SkipToCandidate(reader, number, printLines ? before : 0);
+        const bool passing = afterLeft == 0 && !trailing && !everyLine;  // lines that cannot match are not printed
+        if (literals) {
+            if (passing && !o.invert)
+                SkipToLiteral(reader, number, printLines ? before : 0, firstEnd,
+                              detectBinary && reader.SawNul() ? '\0' : firstEnd);
+        } else {
+            if (!m_blockValid) OpenBlock(reader, detectBinary && reader.SawNul());
+            bool binaryBlock = m_blockSecondEnd != m_blockFirstEnd;
+            bool blockSearch = binaryBlock ? m_style.binaryBlockSearch : m_style.textBlockSearch;
+            if (m_blockValid && blockSearch && passing) SkipToCandidate(reader, number, printLines ? before : 0);
+        }
         if (!reader.Next(line)) break;
         bool inBlock = m_blockValid;
         std::size_t lineUnit = m_blockUnit, lineUnitEnd = 0;
@@ -63,11 +71,16 @@ FileResult Searcher::Run(int fd, const std::string &name, Output &out, bool sepa
             continue;
         }
         const bool fromBlock = inBlock && !lineDecoded;
-        std::u16string_view text = fromBlock ? m_block.substr(lineUnit, lineUnitEnd - lineUnit - (crlf ? 1 : 0))
-                                             : m_decoder.Decode(visible);
+        // A line that holds none of the literals cannot match, undecoded.
+        std::optional<std::u16string_view> text;
+        const bool holdsLiteral = !literals || literals->Find(visible) != ByteSearch::npos;
+        if (holdsLiteral && (!m_style.literalsDecide || o.countMatches))
+            text = fromBlock ? m_block.substr(lineUnit, lineUnitEnd - lineUnit - (crlf ? 1 : 0))
+                             : m_decoder.Decode(visible);
+        const bool matches = m_style.literalsDecide ? holdsLiteral : text && m_matcher.Matches(*text);
         LineView view{visible, crlf, line.terminated, number, line.offset, m_decoder,
-                      fromBlock ? std::nullopt : std::optional<std::u16string_view>(text)};
-        if (m_matcher.Matches(text) == o.invert) {
+                      fromBlock ? std::nullopt : text};
+        if (matches == o.invert) {
             if (!printLines) continue;
             if (afterLeft > 0 || everyLine) {
                 m_printer.Line(false, view);
@@ -79,7 +92,7 @@ FileResult Searcher::Run(int fd, const std::string &name, Output &out, bool sepa
         }
         ++end.selectedLines;
         result.selected = true;
-        if (o.countMatches) end.matches += MatchesIn(text);
+        if (o.countMatches) end.matches += o.invert ? 1 : MatchesIn(*text);
         if (o.quiet || o.listFiles != ListFiles::None) break;
         if (printLines) {
             if (detectBinary && reader.SawNul()) {
@@ -106,7 +119,6 @@ FileResult Searcher::Run(int fd, const std::string &name, Output &out, bool sepa
 }
 
 std::uint64_t Searcher::MatchesIn(std::u16string_view text) {
-    if (m_options.invert) return 1;
     std::uint64_t matches = 0;
     m_matcher.ForEach(text, [&](regexp::Span) { ++matches; });
     return matches;
@@ -154,21 +166,40 @@ void Searcher::SkipToCandidate(LineReader &reader, std::uint64_t &number, std::u
     }
     if (lineStart == m_blockUnit) return;
     std::size_t bytes = m_blockDecoder.ByteOffset(lineStart) - static_cast<std::size_t>(position - m_blockStart);
-    std::string_view passed = m_blockBytes.substr(static_cast<std::size_t>(position - m_blockStart), bytes);
-    char secondEnd = static_cast<char>(m_blockSecondEnd);
-    if (before > 0) RememberLast(passed, number, position, before, secondEnd);
-    number += CountBytes(passed, '\n', secondEnd);
-    reader.Skip(bytes);
+    Pass(reader, m_blockBytes.substr(static_cast<std::size_t>(position - m_blockStart), bytes), number, before,
+         static_cast<char>(m_blockFirstEnd), static_cast<char>(m_blockSecondEnd));
     m_blockUnit = lineStart;
     m_blockValid = reader.Position() < m_blockEnd;
 }
 
-// Keeps the last `before` lines of `lines` (whole lines, each ending with a
-// line feed or secondEnd; the first is line number + 1, at the stream offset
+// Passes over the complete lines that the reader holds before the first
+// that holds one of the literals (all of them when none does).
+void Searcher::SkipToLiteral(LineReader &reader, std::uint64_t &number, std::uint64_t before, char firstEnd,
+                             char secondEnd) {
+    const std::string_view pending = reader.Pending();
+    if (pending.empty()) return;
+    std::size_t lineStart = pending.size();
+    const std::size_t found = m_style.lineLiterals->Find(pending);
+    if (found != ByteSearch::npos) {
+        const std::size_t end = FindLastByte(pending, found, firstEnd, secondEnd);
+        lineStart = end == std::string_view::npos ? 0 : end + 1;
+    }
+    if (lineStart > 0) Pass(reader, pending.substr(0, lineStart), number, before, firstEnd, secondEnd);
+}
+
+void Searcher::Pass(LineReader &reader, std::string_view passed, std::uint64_t &number, std::uint64_t before,
+                    char firstEnd, char secondEnd) {
+    if (before > 0) RememberLast(passed, number, reader.Position(), before, firstEnd, secondEnd);
+    number += CountBytes(passed, firstEnd, secondEnd);
+    reader.Skip(passed.size());
+}
+
+// Keeps the last `before` lines of `lines` (whole lines, each ending with
+// firstEnd or secondEnd; the first is line number + 1, at the stream offset
 // `offset`).
 void Searcher::RememberLast(std::string_view lines, std::uint64_t number, std::uint64_t offset,
-                            std::uint64_t before, char secondEnd) {
-    const char ends[] = {'\n', secondEnd};
+                            std::uint64_t before, char firstEnd, char secondEnd) {
+    const char ends[] = {firstEnd, secondEnd};
     const std::string_view endSet(ends, 2);
     std::size_t start = lines.size(), kept = 0;
     while (start > 0 && kept < before) {  // start: the first byte of the earliest line kept
@@ -176,7 +207,7 @@ void Searcher::RememberLast(std::string_view lines, std::uint64_t number, std::u
         start = feed == std::string_view::npos ? 0 : feed + 1;
         ++kept;
     }
-    std::uint64_t first = number + CountBytes(lines.substr(0, start), '\n', secondEnd);
+    std::uint64_t first = number + CountBytes(lines.substr(0, start), firstEnd, secondEnd);
     for (std::size_t i = 0; i < kept; ++i) {
         std::size_t end = lines.find_first_of(endSet, start);
         std::string_view bytes = lines.substr(start, end - start);

@@ -4,10 +4,12 @@
 // file's end, with its count of lines and of matches. It stops reading as
 // soon as the answer is known (-q, -l, -L, -m), and a binary file at its
 // first selected line that would be printed. One Searcher per search thread;
-// it keeps its buffers from file to file. Where items of the search plug in
-// (the bytes of a block searched before any decoding, the matches of a long
-// line): OpenBlock and SkipToCandidate find the next line that may match,
-// the Matcher answers for one line. Tested by tests/tool.
+// it keeps its buffers from file to file. With the style's line literals
+// the bytes read are searched for them before any decoding: the lines
+// before the first that holds one are passed over unread (SkipToLiteral),
+// and a line that holds none is not decoded. Without them, a block of lines
+// may be decoded and searched at once (OpenBlock, SkipToCandidate). The
+// Matcher answers for one line. Tested by tests/tool.
 #ifndef REGEXP_GREP_SEARCHER_HPP
 #define REGEXP_GREP_SEARCHER_HPP
 
@@ -46,11 +48,17 @@ private:
                       std::uint64_t offset, Utf8Decoder &decoder);
     void OpenBlock(LineReader &reader, bool binary);
     void SkipToCandidate(LineReader &reader, std::uint64_t &number, std::uint64_t before);
+    void SkipToLiteral(LineReader &reader, std::uint64_t &number, std::uint64_t before, char firstEnd,
+                       char secondEnd);
+    // Counts the whole lines of `passed`, the next unread bytes, keeps the
+    // last `before` of them for the context, and passes over them.
+    void Pass(LineReader &reader, std::string_view passed, std::uint64_t &number, std::uint64_t before,
+              char firstEnd, char secondEnd);
     void Remember(std::string_view visible, bool crlf, std::uint64_t number, std::uint64_t offset);
     void RememberLast(std::string_view lines, std::uint64_t number, std::uint64_t offset, std::uint64_t before,
-                      char secondEnd);
+                      char firstEnd, char secondEnd);
     void PrintRemembered();
-    // The matches a selected line counts for (--count-matches, --json): its matches, or 1 for -v.
+    // The matches a selected line counts for (--count-matches, --json).
     std::uint64_t MatchesIn(std::u16string_view text);
 
     const Options &m_options;

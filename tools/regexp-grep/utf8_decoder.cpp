@@ -2,9 +2,11 @@
 // eight in a 64-bit word elsewhere) for a high bit and widens them; any
 // other byte goes through regexp::decode_utf8_char. A text holds at most
 // one unit per byte, so the buffer, sized for the longest line so far, never
-// overflows.
+// overflows; it grows to the line's size and no more, since a long line
+// costs twice its length in units.
 #include "utf8_decoder.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -49,7 +51,8 @@ bool OneBytePerUnit(const char16_t *text) {
 
 std::u16string_view Utf8Decoder::Decode(std::string_view bytes) {
     if (bytes.size() > m_capacity) {
-        m_capacity = bytes.size() + bytes.size() / 2 + 64;
+        m_capacity = std::max(bytes.size(), std::min(2 * m_capacity, kMostSpare + bytes.size()));
+        m_units.reset();  // before the new one is made
         m_units.reset(new char16_t[m_capacity]);
     }
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
@@ -90,8 +93,10 @@ std::u16string_view Utf8Decoder::Decode(std::string_view bytes) {
 
 std::size_t Utf8Decoder::ByteOffset(std::size_t units) {
     if (m_oneBytePerUnit) return units;
-    if (units < m_cursorUnits) m_cursorUnits = m_cursorBytes = 0;
     const char16_t *text = m_units.get();
+    // Back to the offset asked for: the units in between are a match's, or
+    // fewer (its start after its end).
+    while (m_cursorUnits > units) m_cursorBytes -= BytesOf(text, --m_cursorUnits);
     while (m_cursorUnits < units) {
         bool afterHighHalf = m_cursorUnits > 0 && text[m_cursorUnits - 1] >= 0xD800 && text[m_cursorUnits - 1] <= 0xDBFF;
         if (units - m_cursorUnits >= 8 && !afterHighHalf && OneBytePerUnit(text + m_cursorUnits)) {

@@ -19,10 +19,15 @@ public:
     std::u16string_view Decode(std::string_view bytes);
 
     // The number of bytes that text[0, units) of the latest Decode came from;
-    // quickest for offsets asked in increasing order.
+    // its cost is the distance from the offset asked for before, so a walk
+    // over a line's matches in order costs the line once.
     std::size_t ByteOffset(std::size_t units);
 
 private:
+    // Units the buffer keeps beyond a line when it grows: short lines of
+    // growing lengths do not make it grow each time.
+    static constexpr std::size_t kMostSpare = 1 << 16;
+
     std::unique_ptr<char16_t[]> m_units;  // holds m_capacity units; the text is its first m_size
     std::size_t m_capacity = 0;
     std::size_t m_size = 0;
