@@ -1,6 +1,6 @@
 // What the README quotes from elsewhere, so that it cannot drift: each of its
-// tables of figures (a "workload" column first) holds, cell for cell, the
-// figures of the same workload and column in docs/benchmarks.md; it names the
+// tables of figures (a "workload" or "rank" column first) holds, cell for
+// cell, the figures of the same row and column in docs/benchmarks.md; it names the
 // machine that page was measured on; and the version it gives is the
 // header's.
 #include <gtest/gtest.h>
@@ -31,11 +31,11 @@ TEST(Readme, FiguresAreThoseOfTheBenchmarksPage) {
     const docs::Page benchmarks = docs::ReadPageOrFail("docs/benchmarks.md");
     int figures = 0;
     for (const Table &quoted : readme.tables) {
-        if (quoted.header.empty() || quoted.header[0] != "workload")
+        if (quoted.header.empty() || (quoted.header[0] != "workload" && quoted.header[0] != "rank"))
             continue;
         for (const Table::Row &row : quoted.rows) {
             SCOPED_TRACE(Describe(row.place) + ": " + row.cells[0]);
-            // The row of that workload in a table of the page with every column quoted.
+            // The row of that workload (or rank) in a table of the page with every column quoted.
             const Table *source = nullptr;
             const Table::Row *measured = nullptr;
             for (const Table &table : benchmarks.tables) {
