@@ -48,6 +48,15 @@ size_t CDfaCache::Bytes() const {
            m_transitions.Size() * sizeof(int32_t) + m_hash.Size() * sizeof(int32_t);
 }
 
+bool CDfaCache::HasRoomFor(size_t states) const {
+    // At most every position and anchor in each state's items, and a
+    // doubling of the hash on the way.
+    const size_t items = size_t(m_program->Instructions()) + m_program->Positions() + 1;
+    const size_t perState = items * sizeof(uint32_t) + m_stride * sizeof(int32_t) + 2 * sizeof(int32_t) +
+                            sizeof(StateInfo);
+    return Bytes() + m_hash.Size() * sizeof(int32_t) + states * perState <= kBudget;
+}
+
 void CDfaCache::BeginGathering() {
     if (++m_stamp == 0) {
         std::fill(m_mark.Data(), m_mark.Data() + m_mark.Size(), 0u);
@@ -126,7 +135,7 @@ int32_t CDfaCache::Intern(uint64_t charsRead, bool *cleared) {
     m_states.MakeRoom(1);
 
     const int32_t row = static_cast<int32_t>(m_states.Size() * m_rowBytes);
-    const StateInfo state = {m_items.Size(), count, hash, -1};
+    const StateInfo state = {m_items.Size(), count, hash, -1, kStopsUnknown, {}};
     std::copy(items, items + count, m_items.Extend(count));
     int32_t *entries = m_transitions.Extend(m_stride);
     std::fill(entries, entries + m_stride, kUnknown);

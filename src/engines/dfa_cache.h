@@ -8,6 +8,7 @@
 #define REGEXP_ENGINES_DFA_CACHE_H
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 
 #include "engines/dfa_program.h"
@@ -108,6 +109,24 @@ public:
     // (reverse): -1 until made.
     int8_t &Boundary(int32_t row) { return m_states[size_t(row) / m_rowBytes].boundary; }
 
+    // Accelerated states: every class but a few characters (the stops)
+    // leads from the state back to itself with no tag, so that a scan for
+    // the stops passes over the rest at once. Learned (dfa_acceleration.h)
+    // for a state that a scan stays in for a while.
+    static constexpr int kMaxStops = 3;
+    static constexpr int8_t kStopsUnknown = -1;
+    static constexpr int8_t kNotAccelerated = -2;
+    // The number of stops, or kStopsUnknown, kNotAccelerated.
+    int8_t StopCount(int32_t row) const { return State(row).stopCount; }
+    const char16_t *Stops(int32_t row) const { return State(row).stops; }
+    void SetStops(int32_t row, const char16_t *stops, int8_t count) {
+        StateInfo &state = m_states[size_t(row) / m_rowBytes];
+        std::copy(stops, stops + (count > 0 ? count : 0), state.stops);
+        state.stopCount = count;
+    }
+    // Whether states more states fit into the budget without clearing.
+    bool HasRoomFor(size_t states) const;
+
     // Rows of start states by kind (the DFA's own numbering), kUnknown
     // until made; cleared with the cache.
     static constexpr uint32_t kStartKinds = 4;
@@ -143,6 +162,8 @@ private:
         uint32_t count;
         uint32_t hash;
         int8_t boundary;
+        int8_t stopCount;
+        char16_t stops[kMaxStops];
     };
     const StateInfo &State(int32_t row) const { return m_states[size_t(row) / m_rowBytes]; }
     void Clear();

@@ -207,6 +207,19 @@ void CDfaProgram::BuildClassTable() {
     }
 }
 
+bool CDfaProgram::IsOneChar(uint32_t cls, char16_t *c) const {
+    if (m_folded) {
+        // A class of folds may hold several characters; line feed's and NUL's hold one.
+        if (cls != m_lineFeedClass && cls != m_nulClass)
+            return false;
+        *c = cls == m_nulClass ? 0 : u'\n';
+        return true;
+    }
+    const uint32_t end = cls + 1 < m_classCount ? m_intervalStart[cls + 1] : 0x10000;
+    *c = static_cast<char16_t>(m_intervalStart[cls]);
+    return end - m_intervalStart[cls] == 1;
+}
+
 bool CDfaProgram::Takes(uint32_t position, uint32_t cls) const {
     if (position == m_stepAllPosition)
         return true;

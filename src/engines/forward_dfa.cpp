@@ -1,6 +1,8 @@
 // The forward DFA's closure, transitions and scan; see forward_dfa.h.
 #include "engines/forward_dfa.h"
 
+#include "engines/dfa_acceleration.h"
+
 namespace {
 
 constexpr size_t kNoEnd = SIZE_MAX;
@@ -143,12 +145,15 @@ bool AcceptsAtEnd(const CDfaProgram &program, CDfaCache &cache, int32_t row) {
 // Reads text[p, length) from the state at row as long as transitions need
 // no attention: known, and (while skipping) not into an idle state; a
 // transition at which a match ends moves lastEnd. Returns where it stopped,
-// with row the state there.
+// with row the state there. stay counts the characters read in that state
+// (it goes on from the caller's count); at kLearnStopsAfter the run stops
+// and *stayed says so.
 template <bool kSkipping>
 size_t Run(const CDfaProgram &program, const char *table, const char16_t *text, size_t p, size_t length,
-           int32_t &row, size_t &lastEnd) {
+           int32_t &row, size_t &lastEnd, size_t &stay, bool *stayed) {
     constexpr int32_t attention = kSkipping ? int32_t(0x80000000u | CDfaCache::kIdleTag) : int32_t(0x80000000u);
     int32_t at = row;
+    *stayed = false;
     while (p < length) {
         const int32_t next = CDfaCache::Entry(table, at, program.ClassOf(text[p]));
         if (next & attention)
@@ -156,7 +161,13 @@ size_t Run(const CDfaProgram &program, const char *table, const char16_t *text, 
         ++p;
         if (next & CDfaCache::kMatchTag)
             lastEnd = p;
-        at = next & ~CDfaCache::kTags;
+        if ((next & ~CDfaCache::kTags) != at) {
+            at = next & ~CDfaCache::kTags;
+            stay = 0;
+        } else if (++stay >= kLearnStopsAfter) {
+            *stayed = true;
+            break;
+        }
     }
     row = at;
     return p;
@@ -187,6 +198,9 @@ DfaAnswer FindMatchEnd(const CDfaProgram &program, CDfaCache &cache, const DfaSe
     bool skipping = cache.SkipsPay();
     // value: the state at position p, as the transition into it gives it.
     int32_t value = StartValue(program, cache, from == 0, search.pastLineFeeds);
+    // Characters read in the state stayRow, for acceleration.
+    size_t stay = 0;
+    int32_t stayRow = CDfaCache::kUnknown;
     for (;;) {
         if (value < 0) {
             if (value == CDfaCache::kGaveUp)
@@ -208,9 +222,23 @@ DfaAnswer FindMatchEnd(const CDfaProgram &program, CDfaCache &cache, const DfaSe
             }
         }
         int32_t row = value & ~CDfaCache::kTags;
+        if (row != stayRow)
+            stay = 0;
+        bool stayed;
+        p = skipping ? Run<true>(program, cache.Table(), text, p, length, row, lastEnd, stay, &stayed)
+                     : Run<false>(program, cache.Table(), text, p, length, row, lastEnd, stay, &stayed);
+        stayRow = row;
+        if (stayed) {
+            // An accelerated state jumps to its next stop, and after it to
+            // the one after as long as it stays.
+            if (cache.StopCount(row) == CDfaCache::kStopsUnknown)
+                LearnStops(program, cache, row, [&](uint32_t cls) { return Step(program, cache, row, cls, p - from); });
+            if (cache.StopCount(row) >= 0)
+                p = NextStop(text, p, length, cache.Stops(row), cache.StopCount(row));
+            else
+                stay = 0;
+        }
         const char *table = cache.Table();
-        p = skipping ? Run<true>(program, table, text, p, length, row, lastEnd)
-                     : Run<false>(program, table, text, p, length, row, lastEnd);
         if (p == length) {
             if (AcceptsAtEnd(program, cache, row))
                 lastEnd = length;

@@ -1,6 +1,8 @@
 // The reverse DFA's closure, transitions and scan; see reverse_dfa.h.
 #include "engines/reverse_dfa.h"
 
+#include "engines/dfa_acceleration.h"
+
 namespace {
 
 constexpr size_t kNoStart = SIZE_MAX;
@@ -137,7 +139,9 @@ DfaAnswer FindMatchStart(const CDfaProgram &program, CDfaCache &cache, const cha
         int32_t row = value & ~CDfaCache::kTags;
         const char *table = cache.Table();
         // Known transitions are taken here, a match that may begin where one
-        // leads moving leastStart.
+        // leads moving leastStart; a long stay in one state may jump to its
+        // next stop.
+        size_t stay = 0;
         while (p > from) {
             const int32_t next = CDfaCache::Entry(table, row, program.ClassOf(text[p - 1]));
             if (next < 0)
@@ -145,7 +149,21 @@ DfaAnswer FindMatchStart(const CDfaProgram &program, CDfaCache &cache, const cha
             --p;
             if (next & CDfaCache::kMatchTag)
                 leastStart = p;
-            row = next & ~CDfaCache::kTags;
+            if ((next & ~CDfaCache::kTags) != row) {
+                row = next & ~CDfaCache::kTags;
+                stay = 0;
+            } else if (++stay >= kLearnStopsAfter) {
+                // An accelerated state jumps to its next stop, and after it
+                // to the one after as long as it stays.
+                if (cache.StopCount(row) == CDfaCache::kStopsUnknown)
+                    LearnStops(program, cache, row,
+                               [&](uint32_t cls) { return Step(program, cache, row, cls, end - p); });
+                if (cache.StopCount(row) >= 0)
+                    p = AfterPreviousStop(text, from, p, cache.Stops(row), cache.StopCount(row));
+                else
+                    stay = 0;
+                table = cache.Table();
+            }
         }
         if (p == from) {
             if (from == 0 && BeginsAtStart(program, cache, row))

@@ -2,7 +2,7 @@
 // offsets past line feeds, as one handle's calls make it, against PCRE2-16
 // iterating the same way, on every engine; the same on long texts whose one
 // match stands at each edge of the SIMD scans' blocks, for the literal
-// searchers and the DFAs; patterns whose search may begin at a literal
+// searchers and the DFAs; long stays in one DFA state; patterns whose search may begin at a literal
 // inside them; the DFAs' state budget on a pattern with more states than it
 // holds; a set of 100,000 words; and a handle's iteration against fresh
 // handles' single calls.
@@ -236,6 +236,43 @@ TEST_F(Iteration, PatternsWithALiteralInsideFindPcre2sMatches) {
                 if (Describe(got, text) != Describe(want, text))
                     Disagree(where + " from " + std::to_string(from) + " within its first line: library " +
                              Describe(got, text) + "; PCRE2 " + Describe(want, text));
+            }
+        }
+    }
+}
+
+// Long stays in one DFA state, which the DFAs pass over by a scan for the
+// few characters that leave it (forward: the end of '.*' or of a negated
+// set; reverse: where a match may begin): the stops, and line feeds that
+// '.' refuses, scattered sparsely or densely over long runs of a filler,
+// so that they fall at every offset of the scans' blocks, before and after
+// the stay that teaches a state its stops. Ignore Case too (its classes of
+// folds stop at line feed only).
+TEST_F(Iteration, LongStaysInOneStateFindPcre2sMatches) {
+    const char16_t *const patterns[] = {
+        u"(a.*z)", u"a[^x]*x", u"(z.*a)", u"b.*c.*d", u"(a[^\n]*)(z|x)", u"[ab].{3,}[cd]", u"a.*",
+    };
+    const char16_t stops[] = {u'a', u'b', u'c', u'd', u'x', u'z', u'\n', u'A', u'Z'};
+    std::mt19937 random(kSeed);
+    reference::Syntax syntax;
+    for (const char16_t *source : patterns) {
+        reference::Pattern parsed = reference::ParseReference(source, syntax);
+        ASSERT_EQ(parsed.error, REE_OK) << Escaped(source);
+        host::PatternPtr pattern(RE_NewPattern(host::W(source).c_str()));
+        ASSERT_TRUE(pattern);
+        for (bool ignoreCase : {false, true}) {
+            PcrePattern peer(*TranslateToPcre(parsed.root, true), ignoreCase);
+            ASSERT_TRUE(peer.Compiled());
+            for (int n = 0; n < 40 && !Enough(); ++n) {
+                const size_t length = 40 + random() % 600;
+                const unsigned oneIn = n % 2 ? 8 : 120;  // dense or sparse stops
+                std::u16string text(length, u'e');
+                for (char16_t &c : text)
+                    if (random() % oneIn == 0)
+                        c = stops[random() % std::size(stops)];
+                CompareIterations(pattern.get(), peer, parsed.groupCount, text, ignoreCase,
+                                  Escaped(source) + (ignoreCase ? " ignoring case" : "") + " over " +
+                                      Escaped(text));
             }
         }
     }
