@@ -1,9 +1,13 @@
 // Accelerated states of the lazy DFAs (see CDfaCache): how a state's stops
-// are learned, and the scans for them. A scan that has stayed in one state
-// for kLearnStopsAfter characters learns the state's stops once; from an
-// accelerated state it jumps to the next stop, since every character before
-// it leads back to the state with no tag. Tested through the DFAs
-// (tests/differential: iteration, the DFA rows).
+// are learned, and the passes over the stretches between them. A scan that
+// has stayed in one state for kLearnStopsAfter characters learns the
+// state's stops once; from an accelerated state it passes at once to the
+// next stop that ends the pass, since every character before it leads back
+// to the state, and takes from the stretch only the match that its tags
+// imply: those of every character (a tagged stretch, as in the reverse scan
+// of '[^,]*;') or of a few stops. A state whose passes keep stopping soon
+// goes back to the plain scan. Tested through the DFAs
+// (tests/differential: iteration).
 #ifndef REGEXP_ENGINES_DFA_ACCELERATION_H
 #define REGEXP_ENGINES_DFA_ACCELERATION_H
 
@@ -14,34 +18,51 @@
 
 constexpr size_t kLearnStopsAfter = 32;
 
+// The stops of the state at row if its stretch is the transition stretch:
+// false where they are more than the list holds or a class that is no range
+// stops the pass.
+struct LearnedStops {
+    CDfaCache::StopRange stops[CDfaCache::kMaxStops];
+    int8_t count = 0, ending = 0;
+};
+bool StopsForStretch(const CDfaProgram &program, const int32_t *values, int32_t row, int32_t stretch,
+                     LearnedStops *learned);
+
 // Learns the stops of the state at row; step(cls) computes the transition
 // over a class whose entry is unknown. Only where the states it may add fit
-// without clearing the cache (which would take row away); else the state is
-// not accelerated.
+// without clearing the cache (which would take row away); else the state
+// is not accelerated. Of the two stretches, untagged and tagged, the one
+// that ends the pass at fewer ranges.
 template <typename Step>
 void LearnStops(const CDfaProgram &program, CDfaCache &cache, int32_t row, Step step) {
-    char16_t stops[CDfaCache::kMaxStops];
-    int8_t count = cache.HasRoomFor(program.Classes()) ? 0 : CDfaCache::kNotAccelerated;
-    for (uint32_t cls = 0; cls < program.Classes() && count >= 0; ++cls) {
-        int32_t value = CDfaCache::Entry(cache.Table(), row, cls);
-        if (value == CDfaCache::kUnknown)
-            value = step(cls);
-        char16_t c;
-        if (value == row)
-            continue;
-        if (count < CDfaCache::kMaxStops && program.IsOneChar(cls, &c))
-            stops[count++] = c;
-        else
-            count = CDfaCache::kNotAccelerated;
+    int32_t values[CDfaProgram::kMaxClasses];
+    const bool room = cache.HasRoomFor(program.Classes());
+    for (uint32_t cls = 0; cls < program.Classes() && room; ++cls) {
+        values[cls] = CDfaCache::Entry(cache.Table(), row, cls);
+        if (values[cls] == CDfaCache::kUnknown)
+            values[cls] = step(cls);
     }
-    cache.SetStops(row, stops, count);
+    LearnedStops untagged, tagged;
+    const bool byUntagged = room && StopsForStretch(program, values, row, row, &untagged);
+    const bool byTagged = room && StopsForStretch(program, values, row, row | CDfaCache::kMatchTag, &tagged);
+    if (byTagged && (!byUntagged || tagged.ending < untagged.ending))
+        cache.SetStops(row, tagged.stops, tagged.count, tagged.ending, true);
+    else if (byUntagged)
+        cache.SetStops(row, untagged.stops, untagged.count, untagged.ending, false);
+    else
+        cache.SetStops(row, untagged.stops, CDfaCache::kNotAccelerated, 0, false);
 }
 
-// The first position in [p, end) that holds one of the count stops, or end.
-size_t NextStop(const char16_t *text, size_t p, size_t end, const char16_t *stops, int count);
+// From p in the accelerated state at row, forward: the next stop in
+// [p, end) that ends the pass, or end; lastEnd goes past the last
+// character before it that tags a match.
+size_t PassForward(CDfaCache &cache, int32_t row, const char16_t *text, size_t p, size_t end,
+                   size_t &lastEnd);
 
-// The position after the last one in [from, p) that holds one of the count
-// stops, or from.
-size_t AfterPreviousStop(const char16_t *text, size_t from, size_t p, const char16_t *stops, int count);
+// From p in the accelerated state at row, backward: the position after the
+// previous stop in [from, p) that ends the pass, or from; leastStart goes
+// to the first character after it that tags a match.
+size_t PassBackward(CDfaCache &cache, int32_t row, const char16_t *text, size_t from, size_t p,
+                    size_t &leastStart);
 
 #endif

@@ -135,7 +135,7 @@ int32_t CDfaCache::Intern(uint64_t charsRead, bool *cleared) {
     m_states.MakeRoom(1);
 
     const int32_t row = static_cast<int32_t>(m_states.Size() * m_rowBytes);
-    const StateInfo state = {m_items.Size(), count, hash, -1, kStopsUnknown, {}};
+    const StateInfo state = {m_items.Size(), count, hash, -1, kStopsUnknown, 0, false, 0, {}};
     std::copy(items, items + count, m_items.Extend(count));
     int32_t *entries = m_transitions.Extend(m_stride);
     std::fill(entries, entries + m_stride, kUnknown);

@@ -109,20 +109,41 @@ public:
     // (reverse): -1 until made.
     int8_t &Boundary(int32_t row) { return m_states[size_t(row) / m_rowBytes].boundary; }
 
-    // Accelerated states: every class but a few characters (the stops)
-    // leads from the state back to itself with no tag, so that a scan for
-    // the stops passes over the rest at once. Learned (dfa_acceleration.h)
-    // for a state that a scan stays in for a while.
-    static constexpr int kMaxStops = 3;
+    // Accelerated states: the characters of a few ranges (the stops) aside,
+    // every class leads from the state back to itself, all with the match
+    // tag or all without (the stretch), so that a scan for the stops passes
+    // over the rest at once. Stops that end the pass come first; after them,
+    // in an untagged stretch, those that lead back with the tag. Learned
+    // (dfa_acceleration.h) for a state that a scan stays in for a while.
+    struct StopRange {
+        char16_t first, last;
+    };
+    static constexpr int kMaxStops = 4;
     static constexpr int8_t kStopsUnknown = -1;
     static constexpr int8_t kNotAccelerated = -2;
+    static constexpr size_t kShortPass = 16;
+    static constexpr uint8_t kShortPassesToStop = 8;
     // The number of stops, or kStopsUnknown, kNotAccelerated.
     int8_t StopCount(int32_t row) const { return State(row).stopCount; }
-    const char16_t *Stops(int32_t row) const { return State(row).stops; }
-    void SetStops(int32_t row, const char16_t *stops, int8_t count) {
+    // The number of stops that end the pass.
+    int8_t EndingStops(int32_t row) const { return State(row).endingStops; }
+    const StopRange *Stops(int32_t row) const { return State(row).stops; }
+    bool TaggedStretch(int32_t row) const { return State(row).taggedStretch; }
+    // Records a pass over distance characters: a state whose passes keep
+    // stopping soon is no longer accelerated (a pass costs a call).
+    void NotePass(int32_t row, size_t distance) {
+        StateInfo &state = m_states[size_t(row) / m_rowBytes];
+        if (distance >= kShortPass)
+            state.shortPasses = 0;
+        else if (++state.shortPasses == kShortPassesToStop)
+            state.stopCount = kNotAccelerated;
+    }
+    void SetStops(int32_t row, const StopRange *stops, int8_t count, int8_t ending, bool tagged) {
         StateInfo &state = m_states[size_t(row) / m_rowBytes];
         std::copy(stops, stops + (count > 0 ? count : 0), state.stops);
         state.stopCount = count;
+        state.endingStops = ending;
+        state.taggedStretch = tagged;
     }
     // Whether states more states fit into the budget without clearing.
     bool HasRoomFor(size_t states) const;
@@ -163,7 +184,10 @@ private:
         uint32_t hash;
         int8_t boundary;
         int8_t stopCount;
-        char16_t stops[kMaxStops];
+        int8_t endingStops;
+        bool taggedStretch;
+        uint8_t shortPasses;
+        StopRange stops[kMaxStops];
     };
     const StateInfo &State(int32_t row) const { return m_states[size_t(row) / m_rowBytes]; }
     void Clear();

@@ -207,17 +207,17 @@ void CDfaProgram::BuildClassTable() {
     }
 }
 
-bool CDfaProgram::IsOneChar(uint32_t cls, char16_t *c) const {
+bool CDfaProgram::RangeOf(uint32_t cls, char16_t *first, char16_t *last) const {
     if (m_folded) {
-        // A class of folds may hold several characters; line feed's and NUL's hold one.
+        // A class of folds is no range; line feed's and NUL's are.
         if (cls != m_lineFeedClass && cls != m_nulClass)
             return false;
-        *c = cls == m_nulClass ? 0 : u'\n';
+        *first = *last = cls == m_nulClass ? 0 : u'\n';
         return true;
     }
-    const uint32_t end = cls + 1 < m_classCount ? m_intervalStart[cls + 1] : 0x10000;
-    *c = static_cast<char16_t>(m_intervalStart[cls]);
-    return end - m_intervalStart[cls] == 1;
+    *first = static_cast<char16_t>(m_intervalStart[cls]);
+    *last = static_cast<char16_t>((cls + 1 < m_classCount ? m_intervalStart[cls + 1] : 0x10000) - 1);
+    return true;
 }
 
 bool CDfaProgram::Takes(uint32_t position, uint32_t cls) const {

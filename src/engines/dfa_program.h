@@ -70,8 +70,9 @@ public:
     // Character classes: characters that every position treats alike.
     uint32_t Classes() const { return m_classCount; }
     uint32_t ClassOf(char16_t c) const { return m_classTable[m_classBlock[c >> 8] + (c & 255)]; }
-    // Whether class cls holds one character alone, and which.
-    bool IsOneChar(uint32_t cls, char16_t *c) const;
+    // Whether class cls is the characters [*first, *last] (always without
+    // Ignore Case; there, only the classes of line feed and NUL).
+    bool RangeOf(uint32_t cls, char16_t *first, char16_t *last) const;
 
 private:
     void BuildPositions();

@@ -234,7 +234,7 @@ DfaAnswer FindMatchEnd(const CDfaProgram &program, CDfaCache &cache, const DfaSe
             if (cache.StopCount(row) == CDfaCache::kStopsUnknown)
                 LearnStops(program, cache, row, [&](uint32_t cls) { return Step(program, cache, row, cls, p - from); });
             if (cache.StopCount(row) >= 0)
-                p = NextStop(text, p, length, cache.Stops(row), cache.StopCount(row));
+                p = PassForward(cache, row, text, p, length, lastEnd);
             else
                 stay = 0;
         }

@@ -159,7 +159,7 @@ DfaAnswer FindMatchStart(const CDfaProgram &program, CDfaCache &cache, const cha
                     LearnStops(program, cache, row,
                                [&](uint32_t cls) { return Step(program, cache, row, cls, end - p); });
                 if (cache.StopCount(row) >= 0)
-                    p = AfterPreviousStop(text, from, p, cache.Stops(row), cache.StopCount(row));
+                    p = PassBackward(cache, row, text, from, p, leastStart);
                 else
                     stay = 0;
                 table = cache.Table();

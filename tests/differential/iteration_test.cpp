@@ -250,9 +250,11 @@ TEST_F(Iteration, PatternsWithALiteralInsideFindPcre2sMatches) {
 // folds stop at line feed only).
 TEST_F(Iteration, LongStaysInOneStateFindPcre2sMatches) {
     const char16_t *const patterns[] = {
-        u"(a.*z)", u"a[^x]*x", u"(z.*a)", u"b.*c.*d", u"(a[^\n]*)(z|x)", u"[ab].{3,}[cd]", u"a.*",
+        u"(a.*z)",  u"a[^x]*x", u"(z.*a)",     u"b.*c.*d", u"(a[^\n]*)(z|x)", u"[ab].{3,}[cd]",
+        u"a.*",     u"[a-e]*z", u"([^b-d]+)x", u"[e-z]+A", u"[^,]*;",
     };
-    const char16_t stops[] = {u'a', u'b', u'c', u'd', u'x', u'z', u'\n', u'A', u'Z'};
+    const char16_t stops[] = {u'a', u'b', u'c', u'd', u'x', u'z', u'\n', u'A',
+                              u'Z', u'0', u'~', u',', u';', u'\u00e9', u'\uffff'};
     std::mt19937 random(kSeed);
     reference::Syntax syntax;
     for (const char16_t *source : patterns) {
