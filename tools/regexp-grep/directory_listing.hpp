@@ -29,9 +29,6 @@ struct Listing {
 // without a directory.
 Listing ListDirectory(const PathFilter &filter, const std::string &path, const IgnoreChain &parent);
 
-// A directory's path joined with a name in it.
-std::string JoinPath(const std::string &directory, const std::string &name);
-
 }  // namespace grep
 
 #endif

@@ -65,7 +65,8 @@ public:
     bool KeepsOperand(const std::string &path, bool isDirectory) const;
 
 private:
-    Verdict Ignored(const IgnoreChain &chain, const std::string &path, bool isDirectory) const;
+    // path: with '/' between its names.
+    Verdict Ignored(const IgnoreChain &chain, std::string_view path, bool isDirectory) const;
     // --include and --exclude, or --exclude-dir, through matches(glob).
     template <class Matches>
     bool FileKept(const Matches &matches) const;
