@@ -357,6 +357,7 @@ TEST(ToolManPage, ListsEveryOption) {
         EXPECT_NE(page.str().find(roff + "\\fR"), std::string::npos) << option;
     }
     for (const char *section : {".SH \"OPTIONS\"", ".SH \"DIRECTORIES\"", ".SH \"EXIT STATUS\"",
-                                ".SH \"DIFFERENCES FROM GREP\"", ".SH \"DIFFERENCES FROM RIPGREP\""})
+                                ".SH \"DIFFERENCES FROM GREP\"", ".SH \"DIFFERENCES FROM RIPGREP\"",
+                                ".SH \"ON WINDOWS\""})
         EXPECT_NE(page.str().find(section), std::string::npos) << section;
 }
