@@ -251,7 +251,6 @@ std::vector<std::string> Environment(const Compared &c) {
     return environment;
 }
 
-#if !defined(_WIN32)
 // The messages of the program at `path` as regexp-grep's: "PATH: " at a line's start becomes "regexp-grep: ".
 std::string Renamed(std::string err, const std::string &path) {
     const std::string from = path + ": ", to = "regexp-grep: ";
@@ -282,21 +281,15 @@ ToolRun GrepRun(const std::string &grep, const Compared &c) {
     }
     return run;
 }
-#endif
 
 class GrepCompare : public ::testing::TestWithParam<Compared> {};
 
 TEST_P(GrepCompare, PrintsWhatGrepPrints) {
     const Compared &c = GetParam();
-#if defined(_WIN32)
-    const Recording &recorded = Recorded("grep");
-    ASSERT_EQ(recorded.count(c.name), 1u) << "tests/tool/recorded/grep.txt has no run of this case";
-    const ToolRun &expected = recorded.at(c.name);
-#else
-    static const std::string grep = FindOnPath("grep");
-    if (grep.empty()) GTEST_SKIP() << "GNU grep is not on the PATH; scripts/install-deps.sh installs it";
-    const ToolRun expected = GrepRun(grep, c);
-#endif
+    const std::optional<ToolRun> peer =
+        PeerRun("grep", "grep", c.name, [&](const std::string &grep) { return GrepRun(grep, c); });
+    if (!peer) GTEST_SKIP() << "GNU grep is not on the PATH; scripts/install-deps.sh installs it";
+    const ToolRun &expected = *peer;
     std::vector<std::string> toolArgs = c.toolOnly;
     toolArgs.insert(toolArgs.end(), c.args.begin(), c.args.end());
     ToolRun run = RunProgram(ToolPath(), toolArgs, c.input, Corpus(), Environment(c));
@@ -311,13 +304,7 @@ TEST_P(GrepCompare, PrintsWhatGrepPrints) {
 
 #if !defined(_WIN32)
 // What the tests under Wine compare with is what grep prints now.
-TEST(GrepCompareRecording, HoldsWhatGrepPrints) {
-    const std::string grep = FindOnPath("grep");
-    if (grep.empty()) GTEST_SKIP() << "GNU grep is not on the PATH; scripts/install-deps.sh installs it";
-    std::vector<std::pair<std::string, ToolRun>> runs;
-    for (const Compared &c : kCompared) runs.emplace_back(c.name, GrepRun(grep, c));
-    ExpectRecorded("grep", runs);
-}
+TEST(GrepCompareRecording, HoldsWhatGrepPrints) { ExpectRecordingCurrent("grep", "grep", kCompared, GrepRun); }
 #endif
 
 std::string CaseName(const ::testing::TestParamInfo<Compared> &info) { return TestName(info.param.name); }

@@ -3,8 +3,6 @@
 // lines each followed by SIZE bytes and a line feed.
 #include "recorded_runs.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <sstream>

@@ -119,7 +119,6 @@ std::string WithoutTimes(const std::string &json) {
 const std::vector<std::string> kEnvironment{"HOME=/nonexistent-home", "XDG_CONFIG_HOME=/nonexistent-config",
                                             "RIPGREP_CONFIG_PATH=", "LC_ALL=C"};
 
-#if !defined(_WIN32)
 // ripgrep's run of a case, its output in the tool's order, its times as "T".
 ToolRun RipgrepRun(const std::string &rg, const RgCompared &c) {
     std::vector<std::string> rgArgs{"--sort", "path"};
@@ -128,21 +127,15 @@ ToolRun RipgrepRun(const std::string &rg, const RgCompared &c) {
     run.out = WithoutTimes(run.out);
     return run;
 }
-#endif
 
 class RipgrepCompare : public ::testing::TestWithParam<RgCompared> {};
 
 TEST_P(RipgrepCompare, PrintsWhatRipgrepPrints) {
     const RgCompared &c = GetParam();
-#if defined(_WIN32)
-    const Recording &recorded = Recorded("ripgrep");
-    ASSERT_EQ(recorded.count(c.name), 1u) << "tests/tool/recorded/ripgrep.txt has no run of this case";
-    const ToolRun &expected = recorded.at(c.name);
-#else
-    static const std::string rg = FindOnPath("rg");
-    if (rg.empty()) GTEST_SKIP() << "ripgrep is not on the PATH; scripts/install-deps.sh installs it";
-    const ToolRun expected = RipgrepRun(rg, c);
-#endif
+    const std::optional<ToolRun> peer =
+        PeerRun("ripgrep", "rg", c.name, [&](const std::string &rg) { return RipgrepRun(rg, c); });
+    if (!peer) GTEST_SKIP() << "ripgrep is not on the PATH; scripts/install-deps.sh installs it";
+    const ToolRun &expected = *peer;
     ToolRun run = RunProgram(ToolPath(), c.args, "", Corpus(), kEnvironment);
     EXPECT_EQ(WithoutTimes(run.out), expected.out);
     EXPECT_EQ(run.err, "");
@@ -152,11 +145,7 @@ TEST_P(RipgrepCompare, PrintsWhatRipgrepPrints) {
 #if !defined(_WIN32)
 // What the tests under Wine compare with is what ripgrep prints now.
 TEST(RipgrepCompareRecording, HoldsWhatRipgrepPrints) {
-    const std::string rg = FindOnPath("rg");
-    if (rg.empty()) GTEST_SKIP() << "ripgrep is not on the PATH; scripts/install-deps.sh installs it";
-    std::vector<std::pair<std::string, ToolRun>> runs;
-    for (const RgCompared &c : kCompared) runs.emplace_back(c.name, RipgrepRun(rg, c));
-    ExpectRecorded("ripgrep", runs);
+    ExpectRecordingCurrent("ripgrep", "rg", kCompared, RipgrepRun);
 }
 #endif
 
