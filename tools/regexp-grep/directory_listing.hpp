@@ -14,7 +14,7 @@
 namespace grep {
 
 struct Entry {
-    std::string path;  // the directory's path, '/' and the name
+    std::string path;  // the directory's path joined with the name (JoinPath of system.hpp)
     bool isDirectory = false;
 };
 

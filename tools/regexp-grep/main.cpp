@@ -8,7 +8,9 @@
 // ending for the match, and searched with its length, so NUL is an
 // ordinary character. Directories are searched
 // recursively, files in parallel, each search thread on patterns of its
-// own. Exit status as grep: 0 selected, 1 none, 2 error. Tested by tests/tool.
+// own. What it asks of the system goes through system.hpp and threads.hpp.
+// Exit status as grep: 0 selected, 1 none, 2 error. Tested by tests/tool,
+// natively and under Wine.
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
