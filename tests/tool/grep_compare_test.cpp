@@ -142,6 +142,7 @@ const Compared kCompared[] = {
     {"CRLF lines", {"-n", "foo", "crlf.txt"}},
     {"CRLF colored", {"--color=always", "foo", "crlf.txt"}},
     {"CRLF only matching", {"-o", "foo|bar", "crlf.txt"}},
+    {"CRLF byte offsets count the CRs", {"-b", "-o", "foo|delta", "crlf.txt"}},
     {"invalid UTF-8", {"-n", "foo", "bad.txt"}},
     {"invalid bytes matched by dot", {"-o", "d ..", "bad.txt"}},
     {"invalid UTF-8, byte offsets", {"-o", "-b", "foo|two", "bad.txt"}},
