@@ -13,8 +13,8 @@
 #                       AddressSanitizer and UndefinedBehavior-
 #                       Sanitizer, the threads tests under ThreadSanitizer,
 #                       the Windows build (the DLL, its host programs, the
-#                       C++ layer's tests, the pages' programs and recipes)
-#                       under Wine, once with the self-contained DLL and
+#                       C++ layer's tests, regexp-grep.exe and the tool's
+#                       tests, the pages' programs and recipes) under Wine, once with the self-contained DLL and
 #                       Debian's default compilers (win32 threads), once with
 #                       the shared-libgcc DLL and the posix ones, and a
 #                       fuzz smoke run. It goes on after a failed step, ends

@@ -91,7 +91,7 @@ Page ReadPage(const std::string &name, std::vector<std::string> &errors) {
         if (ReadNote(line, n, a)) {
             if (n == "setup") {
                 setups.push_back(a);
-            } else if (n == "dump" || n == "example" || n == "input" || n == "output" || n == "recipe") {
+            } else if (n == "dump" || n == "example" || n == "input" || n == "output" || n == "recipe" || n == "run") {
                 noteName = n, noteArgument = a, noteLine = place.line;
             } else {
                 errors.push_back(Describe(place) + ": unknown note '" + n + "'");

@@ -36,7 +36,7 @@ struct Table {
 };
 
 // A fenced block with the "<!-- name: argument -->" note in front of it,
-// for the notes dump, example, input, output and recipe. text is the block's lines,
+// for the notes dump, example, input, output, recipe and run. text is the block's lines,
 // each ending with a line feed.
 struct Block {
     Place place;

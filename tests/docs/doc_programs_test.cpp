@@ -5,12 +5,15 @@
 // was built by the recipe's own commands into recipes/NAME/app/, with the
 // DLLs that the recipe ships, and it runs from there with nothing else on
 // its PATH. docs/cpp.md's threads example, whose threads end before it
-// prints, also runs thirty times.
+// prints, also runs thirty times. The run of regexp-grep.exe that
+// docs/windows.md shows is made with the tool that its recipe ships
+// (natively with the build's regexp-grep).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -50,24 +53,27 @@ struct Outcome {
 #ifdef _WIN32
 // Through cmd.exe, which needs backslashes in the program's path, double
 // quotes, and one more pair around the whole line (which it strips).
-std::string CommandLine(std::string program, const std::string &argument) {
+std::string CommandLine(std::string program, const std::vector<std::string> &arguments) {
     std::replace(program.begin(), program.end(), '/', '\\');
     std::string line = "\"" + program + "\"";
-    if (!argument.empty())
+    for (const std::string &argument : arguments)
         line += " \"" + argument + "\"";
     return "\"" + line + "\"";
 }
 #else
-std::string CommandLine(const std::string &program, const std::string &argument) {
-    return "'" + program + "'" + (argument.empty() ? "" : " '" + argument + "'");
+std::string CommandLine(const std::string &program, const std::vector<std::string> &arguments) {
+    std::string line = "'" + program + "'";
+    for (const std::string &argument : arguments)
+        line += " '" + argument + "'";
+    return line;
 }
 #endif
 
-// Runs a program with one argument or none; the standard output is read in
-// text mode, so a Windows program's line ends are line feeds again.
-Outcome RunProgram(const std::string &program, const std::string &argument = "") {
+// Runs a program with its arguments (none with a quote); the standard output
+// is read in text mode, so a Windows program's line ends are line feeds again.
+Outcome RunProgram(const std::string &program, const std::vector<std::string> &arguments) {
     Outcome run{"", -1};
-    FILE *pipe = popen(CommandLine(program, argument).c_str(), "r");
+    FILE *pipe = popen(CommandLine(program, arguments).c_str(), "r");
     if (!pipe) {
         ADD_FAILURE() << "cannot start " << program;
         return run;
@@ -119,13 +125,60 @@ std::string Executable(const std::string &name) {
 
 // Runs a built program as its page shows it: a program with a recipe with
 // nothing on its PATH but the system's folders (recipes are Windows ones).
-Outcome RunAsShown(const std::string &name, const std::string &argument = "") {
+Outcome RunAsShown(const std::string &name, const std::vector<std::string> &arguments = {}) {
 #ifdef _WIN32
     std::optional<SystemPathOnly> isolated;
     if (Listed(REGEXP_DOCS_RECIPES, name))
         isolated.emplace();
 #endif
-    return RunProgram(Executable(name), argument);
+    return RunProgram(name == "regexp-grep.exe" && !Listed(REGEXP_DOCS_RECIPES, name) ? REGEXP_DOCS_TOOL
+                                                                                       : Executable(name),
+                      arguments);
+}
+
+// The words of a command line as a shell splits them: at blanks, but inside
+// single quotes.
+std::vector<std::string> ShellWords(const std::string &line) {
+    std::vector<std::string> words;
+    bool inWord = false, quoted = false;
+    for (char c : line) {
+        const bool blank = !quoted && (c == ' ' || c == '\n');
+        if (!blank && !inWord)
+            words.emplace_back();
+        inWord = !blank;
+        if (c == '\'')
+            quoted = !quoted;
+        else if (!blank)
+            words.back() += c;
+    }
+    return words;
+}
+
+// The page's run of the tool ("<!-- run: regexp-grep.exe -->" and a ```sh
+// block of one command, "wine app/regexp-grep.exe" and its arguments),
+// made in the folder of the tool's recipe, which then holds the page's
+// input ("<!-- input: regexp-grep.exe -->") under the name of the last
+// argument.
+void CheckRun(const std::string &name, const Block &run, const Block *input, const Block *output) {
+    SCOPED_TRACE(Describe(run.place) + ": " + name);
+    ASSERT_TRUE(output) << "no output shown";
+    if (Listed(REGEXP_DOCS_LEFT_OUT, name)) {
+        std::printf("%s: %s left out of this build\n", Describe(run.place).c_str(), name.c_str());
+        return;
+    }
+    std::vector<std::string> words = ShellWords(run.text);
+    ASSERT_GE(words.size(), 3u);
+    ASSERT_EQ(words[0], "wine");
+    ASSERT_EQ(words[1], "app/" + name);
+    const std::vector<std::string> arguments(words.begin() + 2, words.end());
+    const std::filesystem::path folder = Folder(name), before = std::filesystem::current_path();
+    if (input)
+        std::ofstream(folder / arguments.back(), std::ios::binary) << input->text;
+    std::filesystem::current_path(folder);
+    Outcome result = RunAsShown(name, arguments);
+    std::filesystem::current_path(before);
+    EXPECT_EQ(result.status, 0) << "exit status";
+    EXPECT_EQ(result.printed, output->text);
 }
 
 // Each program of a page ("<!-- example: NAME.c -->") is the page's text and
@@ -134,17 +187,19 @@ Outcome RunAsShown(const std::string &name, const std::string &argument = "") {
 // holds it, as its one argument. A program that CMakeLists.txt left out
 // (one that needs std::thread, under a compiler without it) is only named.
 void CheckPrograms(const docs::Page &page) {
-    std::map<std::string, const Block *> programs, inputs, outputs;
+    std::map<std::string, const Block *> programs, inputs, outputs, runs;
     for (const Block &block : page.blocks) {
         if (block.note == "example")
             programs[block.argument] = &block;
+        else if (block.note == "run")
+            runs[block.argument] = &block;
         else if (block.note == "input")
             inputs[block.argument] = &block;
         else if (block.note == "output")
             outputs[block.argument] = &block;
     }
     for (const auto &[name, input] : inputs)
-        EXPECT_EQ(programs.count(name), 1u) << Describe(input->place) << ": an input of no program";
+        EXPECT_EQ(programs.count(name) + runs.count(name), 1u) << Describe(input->place) << ": an input of no program";
     ASSERT_FALSE(programs.empty());
     for (const auto &[name, program] : programs) {
         SCOPED_TRACE(Describe(program->place) + ": " + name);
@@ -156,15 +211,18 @@ void CheckPrograms(const docs::Page &page) {
         const std::string built = Folder(name) + "/" + name;
         ASSERT_EQ(ReadFile(built), program->text) << "the built program is not the page's";
 
-        std::string argument;
+        std::vector<std::string> arguments;
         if (inputs.count(name)) {
-            argument = built + ".input";
-            std::ofstream(argument, std::ios::binary) << inputs[name]->text;
+            arguments.push_back(built + ".input");
+            std::ofstream(arguments.back(), std::ios::binary) << inputs[name]->text;
         }
-        Outcome run = RunAsShown(name, argument);
+        Outcome run = RunAsShown(name, arguments);
         EXPECT_EQ(run.status, 0) << "exit status";
         EXPECT_EQ(run.printed, outputs[name]->text);
     }
+    for (const auto &[name, run] : runs)
+        CheckRun(name, *run, inputs.count(name) ? inputs[name] : nullptr,
+                 outputs.count(name) ? outputs[name] : nullptr);
 }
 
 // The pages with programs, as CMakeLists.txt lists them.

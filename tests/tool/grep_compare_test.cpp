@@ -5,7 +5,9 @@
 // both share and pick the same match under both rules (leftmost-longest and
 // leftmost-first). Patterns that begin with a few literal characters take
 // the tool's block search, the others its line by line search. Without grep
-// the tests are skipped with a note.
+// the tests are skipped with a note. Under Wine grep's runs are those
+// recorded in tests/tool/recorded/grep.txt, which a native test holds to
+// what grep prints.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "recorded_runs.h"
 #include "tool_runner.h"
 
 namespace {
@@ -53,7 +56,7 @@ const Files &Corpus() {
         {"crlf.txt", "alpha foo\r\nbeta\r\ngamma foo bar\r\n\r\ndelta\r\n"},
         {"bad.txt", "first\n\xf0\x9f\x92\x80" "abcdefgh\ncaf\xc3\xa9 foo\nbad \xff\xfe foo\n\xc3( two\nplain\nlast foo\n"},
         {"bin.dat", std::string("ELF\0\0head foo\nfoo x foo\0foo\nnothing\0here\n", 42)},
-        {"nul.dat", std::string("one\0two foo\0three\0foo four\0", 27)},
+        {"nulls.dat", std::string("one\0two foo\0three\0foo four\0", 27)},
         {"patterns.txt", "thr[a-z]+\nfo+d\n"},
         {"fixed.txt", "a.b\n(x)\n1+1\n"},
         {"long.txt", Repeat("filler line\n", 3000) + "foo in the middle\n" + Repeat("more filler\n", 3000)},
@@ -139,6 +142,7 @@ const Compared kCompared[] = {
     {"CRLF lines", {"-n", "foo", "crlf.txt"}},
     {"CRLF colored", {"--color=always", "foo", "crlf.txt"}},
     {"CRLF only matching", {"-o", "foo|bar", "crlf.txt"}},
+    {"CRLF byte offsets count the CRs", {"-b", "-o", "foo|delta", "crlf.txt"}},
     {"invalid UTF-8", {"-n", "foo", "bad.txt"}},
     {"invalid bytes matched by dot", {"-o", "d ..", "bad.txt"}},
     {"invalid UTF-8, byte offsets", {"-o", "-b", "foo|two", "bad.txt"}},
@@ -157,10 +161,10 @@ const Compared kCompared[] = {
     {"binary file skipped", {"-I", "foo", "bin.dat", "b.txt"}},
     {"binary-files=without-match", {"--binary-files=without-match", "-c", "foo", "bin.dat"}},
     {"binary-files=text", {"--binary-files=text", "here", "bin.dat"}},
-    {"NUL-separated records", {"-z", "foo", "nul.dat"}},
-    {"NUL-separated records, numbered", {"-z", "-n", "-b", "o", "nul.dat"}},
-    {"NUL-separated records, only matching", {"-z", "-o", "fo+", "nul.dat"}},
-    {"NUL-separated records, counted", {"-z", "-c", "o", "nul.dat"}},
+    {"NUL-separated records", {"-z", "foo", "nulls.dat"}},
+    {"NUL-separated records, numbered", {"-z", "-n", "-b", "o", "nulls.dat"}},
+    {"NUL-separated records, only matching", {"-z", "-o", "fo+", "nulls.dat"}},
+    {"NUL-separated records, counted", {"-z", "-c", "o", "nulls.dat"}},
 
     // Directories: grep needs -r, and walks in the file system's order; the
     // tool searches hidden files too with -uu.
@@ -241,6 +245,13 @@ const Compared kCompared[] = {
     {"literal at the edges of a pipe's writes", {"-n", "-b", "needle"}, {}, {}, {}, false, NeedlesAtTheEdges()},
 };
 
+// Both programs run in the C locale, with the case's settings.
+std::vector<std::string> Environment(const Compared &c) {
+    std::vector<std::string> environment{"LC_ALL=C"};
+    environment.insert(environment.end(), c.environment.begin(), c.environment.end());
+    return environment;
+}
+
 // The messages of the program at `path` as regexp-grep's: "PATH: " at a line's start becomes "regexp-grep: ".
 std::string Renamed(std::string err, const std::string &path) {
     const std::string from = path + ": ", to = "regexp-grep: ";
@@ -255,30 +266,47 @@ std::string Renamed(std::string err, const std::string &path) {
     return err;
 }
 
-class GrepCompare : public ::testing::TestWithParam<Compared> {};
-
-TEST_P(GrepCompare, PrintsWhatGrepPrints) {
-    static const std::string grep = FindOnPath("grep");
-    if (grep.empty()) GTEST_SKIP() << "GNU grep is not on the PATH; scripts/install-deps.sh installs it";
-    const Compared &c = GetParam();
+// GNU grep's run of a case, its messages named as the tool's, and its lines
+// sorted where its order is the file system's.
+ToolRun GrepRun(const std::string &grep, const Compared &c) {
     std::vector<std::string> grepArgs;
     if (std::find(c.args.begin(), c.args.end(), "-F") == c.args.end()) grepArgs.push_back("-E");
     grepArgs.insert(grepArgs.end(), c.grepOnly.begin(), c.grepOnly.end());
     grepArgs.insert(grepArgs.end(), c.args.begin(), c.args.end());
-    std::vector<std::string> environment{"LC_ALL=C"};
-    environment.insert(environment.end(), c.environment.begin(), c.environment.end());
-    ToolRun expected = RunProgram(grep, grepArgs, c.input, Corpus(), environment);
+    ToolRun run = RunProgram(grep, grepArgs, c.input, Corpus(), Environment(c));
+    run.err = Renamed(run.err, grep);
+    if (c.sortLines) {
+        const std::vector<std::string> lines = SortedLines(run.out);
+        run.out.clear();
+        for (const std::string &line : lines) run.out += line + "\n";
+    }
+    return run;
+}
+
+class GrepCompare : public ::testing::TestWithParam<Compared> {};
+
+TEST_P(GrepCompare, PrintsWhatGrepPrints) {
+    const Compared &c = GetParam();
+    const std::optional<ToolRun> peer =
+        PeerRun("grep", "grep", c.name, [&](const std::string &grep) { return GrepRun(grep, c); });
+    if (!peer) GTEST_SKIP() << "GNU grep is not on the PATH; scripts/install-deps.sh installs it";
+    const ToolRun &expected = *peer;
     std::vector<std::string> toolArgs = c.toolOnly;
     toolArgs.insert(toolArgs.end(), c.args.begin(), c.args.end());
-    ToolRun run = RunProgram(REGEXP_GREP_PATH, toolArgs, c.input, Corpus(), environment);
+    ToolRun run = RunProgram(ToolPath(), toolArgs, c.input, Corpus(), Environment(c));
     if (c.sortLines) {
         EXPECT_EQ(SortedLines(run.out), SortedLines(expected.out));
     } else {
         EXPECT_EQ(run.out, expected.out);
     }
-    EXPECT_EQ(run.err, Renamed(expected.err, grep));
+    EXPECT_EQ(run.err, expected.err);
     EXPECT_EQ(run.status, expected.status);
 }
+
+#if !defined(_WIN32)
+// What the tests under Wine compare with is what grep prints now.
+TEST(GrepCompareRecording, HoldsWhatGrepPrints) { ExpectRecordingCurrent("grep", "grep", kCompared, GrepRun); }
+#endif
 
 std::string CaseName(const ::testing::TestParamInfo<Compared> &info) { return TestName(info.param.name); }
 

@@ -7,14 +7,20 @@
 // rules, '**', quoting, info/exclude, the global excludes file) and trees
 // and .gitignore files made at random from a small alphabet. The user's own
 // git configuration is kept out (HOME and XDG_CONFIG_HOME point elsewhere).
-// Without git the tests are skipped with a note.
+// Without git the tests are skipped with a note. Under Wine git's listings
+// are those recorded in tests/tool/recorded/git.txt, which a native test
+// holds to what git keeps; the cases that need shell commands run natively
+// only.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <ostream>
+#include <set>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "recorded_runs.h"
 #include "tool_runner.h"
 
 namespace {
@@ -71,28 +77,80 @@ const IgnoreCase kCases[] = {
      "HOME=$PWD/home; export HOME"},
 };
 
-// The fixture files that git does not ignore, and those the tool lists, in a fresh repository.
-void ExpectSameListing(const Files &files, const std::string &setUp) {
-    static const std::string git = FindOnPath("git");
-    if (git.empty()) GTEST_SKIP() << "git is not on the PATH; scripts/install-deps.sh installs it";
+// The listings of a tree: the fixture files that git does not ignore, and
+// those the tool lists, one a line.
+struct Listings {
+    std::string git, tool;
+};
+
+#if defined(_WIN32)
+// Under Wine: git's as recorded, the tool's in the fixture files with a .git
+// directory of their own.
+Listings ListingsOf(const std::string &name, Files files, const std::string &) {
+    const Recording &recorded = Recorded("git");
+    if (recorded.count(name) != 1) ADD_FAILURE() << "tests/tool/recorded/git.txt has no listing of " << name;
+    files[".git/HEAD"] = "ref: refs/heads/main\n";
+    return {recorded.count(name) ? recorded.at(name).out : "",
+            RunTool({"--files", "--hidden", "-g", "!.git"}, "", files).out};
+}
+#else
+// Both in a fresh repository, after the shell commands setUp.
+Listings ListingsOf(const std::string &, const Files &files, const std::string &setUp) {
     const std::string script = "git init -q . && " + (setUp.empty() ? std::string() : setUp + " && ") +
                                "{ git check-ignore --stdin -z; echo =====; \"$0\" --files --hidden -g '!.git'; }";
     std::string paths;
     for (const auto &[path, content] : files) paths += path + '\0';
-    ToolRun run = RunProgram("/bin/sh", {"-c", script, REGEXP_GREP_PATH}, paths, files,
+    ToolRun run = RunProgram("/bin/sh", {"-c", script, ToolPath()}, paths, files,
                              {"HOME=/nonexistent-home", "XDG_CONFIG_HOME=/nonexistent-config", "GIT_CONFIG_NOSYSTEM=1"});
-    ASSERT_EQ(run.err, "");
+    EXPECT_EQ(run.err, "");
     std::size_t split = run.out.find("=====\n");
-    ASSERT_NE(split, std::string::npos) << run.out;
-    std::string ignored = run.out.substr(0, split), kept;
+    EXPECT_NE(split, std::string::npos) << run.out;
+    if (split == std::string::npos) return {};
+    std::string ignored = run.out.substr(0, split);
+    Listings listings{"", run.out.substr(split + 6)};
     for (const auto &[path, content] : files)
-        if (ignored.find(path + '\0') != 0 && ignored.find('\0' + path + '\0') == std::string::npos) kept += path + "\n";
-    EXPECT_EQ(SortedLines(run.out.substr(split + 6)), SortedLines(kept));
+        if (ignored.find(path + '\0') != 0 && ignored.find('\0' + path + '\0') == std::string::npos)
+            listings.git += path + "\n";
+    return listings;
+}
+#endif
+
+// Whether the tree's listings can be made here: with git natively; under
+// Wine without shell commands.
+#if defined(_WIN32)
+// Under Wine, also whether a Windows file system holds the names as they
+// are: it drops a final blank, and does not tell names apart by case.
+bool Listable(const std::string &setUp, const Files &files) {
+    std::set<std::string> folded;
+    for (const auto &[path, content] : files) {
+        std::string lower;
+        for (char c : path) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+        if (path.back() == ' ' || !folded.insert(lower).second) return false;
+    }
+    return setUp.empty();
+}
+#else
+bool Listable(const std::string &, const Files &) {
+    static const bool hasGit = !FindOnPath("git").empty();
+    return hasGit;
+}
+#endif
+
+constexpr const char *kNotListable = "git is not on the PATH (scripts/install-deps.sh installs it), or under Wine the "
+                                     "case needs shell commands or names that Windows does not hold apart";
+
+void ExpectSameListing(const std::string &name, const Files &files, const std::string &setUp) {
+    Listings listings = ListingsOf(name, files, setUp);
+    EXPECT_EQ(SortedLines(listings.tool), SortedLines(listings.git));
 }
 
 class IgnoreCompare : public ::testing::TestWithParam<IgnoreCase> {};
 
-TEST_P(IgnoreCompare, ListsWhatGitLists) { ExpectSameListing(GetParam().files, GetParam().setUp); }
+TEST_P(IgnoreCompare, ListsWhatGitLists) {
+    const IgnoreCase &c = GetParam();
+    if (!Listable(c.setUp, c.files)) GTEST_SKIP() << kNotListable;
+    ExpectSameListing(c.name, c.files, c.setUp);
+}
 
 std::string CaseName(const ::testing::TestParamInfo<IgnoreCase> &info) { return TestName(info.param.name); }
 
@@ -138,17 +196,46 @@ Files RandomTree(std::mt19937 &random) {
     return files;
 }
 
-TEST(IgnoreCompareRandom, ListsWhatGitLists) {
+// The trees of the random rounds, the same on every system.
+std::vector<Files> RandomTrees() {
     std::mt19937 random(26);
-    for (int round = 0; round < 120; ++round) {
-        Files tree = RandomTree(random);
+    std::vector<Files> trees;
+    for (int round = 0; round < 120; ++round) trees.push_back(RandomTree(random));
+    return trees;
+}
+
+TEST(IgnoreCompareRandom, ListsWhatGitLists) {
+    if (!Listable("", {})) GTEST_SKIP() << kNotListable;
+    const std::vector<Files> trees = RandomTrees();
+    for (std::size_t round = 0; round < trees.size(); ++round) {
         std::string shown;
-        for (const auto &[path, content] : tree)
+        for (const auto &[path, content] : trees[round])
             if (path.find(".gitignore") != std::string::npos) shown += path + ":\n" + content;
         SCOPED_TRACE("round " + std::to_string(round) + "\n" + shown);
-        ExpectSameListing(tree, "");
-        if (HasFatalFailure() || IsSkipped()) return;
+        ExpectSameListing("round " + std::to_string(round), trees[round], "");
+        if (HasFailure()) return;
     }
 }
+
+#if !defined(_WIN32)
+// What the tests under Wine compare with is what git keeps now: the named
+// cases that need no shell commands, and the random rounds.
+TEST(IgnoreCompareRecording, HoldsWhatGitKeeps) {
+    if (!Listable("", {})) GTEST_SKIP() << kNotListable;
+    std::vector<std::pair<std::string, ToolRun>> runs;
+    auto record = [&](const std::string &name, const Files &files) {
+        ToolRun kept;
+        const std::vector<std::string> lines = SortedLines(ListingsOf(name, files, "").git);
+        for (const std::string &line : lines) kept.out += line + "\n";
+        kept.status = 0;
+        runs.emplace_back(name, kept);
+    };
+    for (const IgnoreCase &c : kCases)
+        if (c.setUp.empty()) record(c.name, c.files);
+    const std::vector<Files> trees = RandomTrees();
+    for (std::size_t round = 0; round < trees.size(); ++round) record("round " + std::to_string(round), trees[round]);
+    ExpectRecorded("git", runs);
+}
+#endif
 
 }  // namespace

@@ -5,7 +5,9 @@
 // and standard output and the exit status must be equal byte for byte (the
 // times of --json aside). The patterns pick the same matches in both. The
 // user's configuration of both programs is kept out. Without ripgrep the
-// tests are skipped with a note.
+// tests are skipped with a note. Under Wine ripgrep's runs are those
+// recorded in tests/tool/recorded/ripgrep.txt, which a native test holds to
+// what ripgrep prints.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "recorded_runs.h"
 #include "tool_runner.h"
 
 namespace {
@@ -112,22 +115,39 @@ std::string WithoutTimes(const std::string &json) {
     return std::regex_replace(json, times, "\"$1\":T");
 }
 
+// The environment of both programs: the user's configuration kept out.
+const std::vector<std::string> kEnvironment{"HOME=/nonexistent-home", "XDG_CONFIG_HOME=/nonexistent-config",
+                                            "RIPGREP_CONFIG_PATH=", "LC_ALL=C"};
+
+// ripgrep's run of a case, its output in the tool's order, its times as "T".
+ToolRun RipgrepRun(const std::string &rg, const RgCompared &c) {
+    std::vector<std::string> rgArgs{"--sort", "path"};
+    rgArgs.insert(rgArgs.end(), c.args.begin(), c.args.end());
+    ToolRun run = RunProgram(rg, rgArgs, "", Corpus(), kEnvironment);
+    run.out = WithoutTimes(run.out);
+    return run;
+}
+
 class RipgrepCompare : public ::testing::TestWithParam<RgCompared> {};
 
 TEST_P(RipgrepCompare, PrintsWhatRipgrepPrints) {
-    static const std::string rg = FindOnPath("rg");
-    if (rg.empty()) GTEST_SKIP() << "ripgrep is not on the PATH; scripts/install-deps.sh installs it";
     const RgCompared &c = GetParam();
-    const std::vector<std::string> environment{"HOME=/nonexistent-home", "XDG_CONFIG_HOME=/nonexistent-config",
-                                               "RIPGREP_CONFIG_PATH=", "LC_ALL=C"};
-    std::vector<std::string> rgArgs{"--sort", "path"};
-    rgArgs.insert(rgArgs.end(), c.args.begin(), c.args.end());
-    ToolRun expected = RunProgram(rg, rgArgs, "", Corpus(), environment);
-    ToolRun run = RunProgram(REGEXP_GREP_PATH, c.args, "", Corpus(), environment);
-    EXPECT_EQ(WithoutTimes(run.out), WithoutTimes(expected.out));
+    const std::optional<ToolRun> peer =
+        PeerRun("ripgrep", "rg", c.name, [&](const std::string &rg) { return RipgrepRun(rg, c); });
+    if (!peer) GTEST_SKIP() << "ripgrep is not on the PATH; scripts/install-deps.sh installs it";
+    const ToolRun &expected = *peer;
+    ToolRun run = RunProgram(ToolPath(), c.args, "", Corpus(), kEnvironment);
+    EXPECT_EQ(WithoutTimes(run.out), expected.out);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, expected.status);
 }
+
+#if !defined(_WIN32)
+// What the tests under Wine compare with is what ripgrep prints now.
+TEST(RipgrepCompareRecording, HoldsWhatRipgrepPrints) {
+    ExpectRecordingCurrent("ripgrep", "rg", kCompared, RipgrepRun);
+}
+#endif
 
 std::string CaseName(const ::testing::TestParamInfo<RgCompared> &info) { return TestName(info.param.name); }
 

@@ -1,20 +1,14 @@
-// RunProgram: fork and exec with standard input, output and error redirected
-// to files beside the fixture directory (which may be searched recursively),
-// so that no pipe can fill up. RunToolOnOpenPipe polls for the child's end.
+// RunProgram: the fixture files written, the child run with standard
+// input, output and error in files beside the fixture directory (which may
+// be searched recursively), so that no pipe can fill up; the platform's part
+// is in tool_runner_posix.cpp and tool_runner_windows.cpp.
 #include "tool_runner.h"
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <stdexcept>
-#include <thread>
+
+#include "tool_process.h"
 
 namespace fs = std::filesystem;
 
@@ -25,6 +19,15 @@ void WriteFile(const fs::path &path, const std::string &content) {
     std::ofstream(path, std::ios::binary) << content;
 }
 
+// Every `from` in text replaced by `to`.
+std::string Replaced(std::string text, const std::string &from, const std::string &to) {
+    for (std::size_t at = 0; !from.empty() && (at = text.find(from, at)) != std::string::npos; at += to.size())
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+}  // namespace
+
 std::string ReadFile(const fs::path &path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream content;
@@ -32,53 +35,26 @@ std::string ReadFile(const fs::path &path) {
     return content.str();
 }
 
-fs::path MakeTemporaryDirectory() {
-    std::string templ = (fs::temp_directory_path() / "regexp-grep-test-XXXXXX").string();
-    if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
-    return templ;
-}
-
-std::vector<char *> Argv(const std::string &program, const std::vector<std::string> &args) {
-    std::vector<char *> argv{const_cast<char *>(program.c_str())};
-    for (const std::string &arg : args) argv.push_back(const_cast<char *>(arg.c_str()));
-    argv.push_back(nullptr);
-    return argv;
-}
-
-}  // namespace
-
 ToolRun RunProgram(const std::string &program, const std::vector<std::string> &args, const std::string &input,
                    const Files &files, const std::vector<std::string> &environment) {
     fs::path dir = MakeTemporaryDirectory(), work = dir / "work", io = dir / "io";
     fs::create_directories(work);
     fs::create_directories(io);
-    for (const auto &[name, content] : files) WriteFile(work / name, content);
+    for (const auto &[name, content] : files) WriteFile(work / FileSystemPath(name), content);
     WriteFile(io / "in", input);
-
-    std::vector<char *> argv = Argv(program, args);
-    pid_t child = fork();
-    if (child == 0) {
-        const char *streams[] = {"in", "out", "err"};
-        for (int fd = 0; fd < 3; ++fd) {
-            int opened = open((io / streams[fd]).c_str(), fd == 0 ? O_RDONLY : O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (opened < 0 || dup2(opened, fd) < 0 || chdir(work.c_str()) != 0) _exit(127);
-            close(opened);
-        }
-        for (const std::string &setting : environment) putenv(const_cast<char *>(setting.c_str()));
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
+    const std::string workText = fs::absolute(work).u8string();
+    std::vector<std::string> expanded;
+    for (const std::string &arg : args) expanded.push_back(Replaced(arg, kWorkDirectory, workText));
     ToolRun run;
-    int status = 0;
-    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) run.status = WEXITSTATUS(status);
-    run.out = ReadFile(io / "out");
-    run.err = ReadFile(io / "err");
+    run.status = RunChild(program, expanded, work, io, environment);
+    run.out = Replaced(ReadFile(io / "out"), workText, kWorkDirectory);
+    run.err = Replaced(ReadFile(io / "err"), workText, kWorkDirectory);
     fs::remove_all(dir);
     return run;
 }
 
 ToolRun RunTool(const std::vector<std::string> &args, const std::string &input, const Files &files) {
-    return RunProgram(REGEXP_GREP_PATH, args, input, files);
+    return RunProgram(ToolPath(), args, input, files);
 }
 
 std::string TestName(const char *description) {
@@ -94,51 +70,4 @@ std::vector<std::string> SortedLines(const std::string &text) {
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     std::sort(lines.begin(), lines.end());
     return lines;
-}
-
-std::string FindOnPath(const std::string &name) {
-    const char *path = std::getenv("PATH");
-    std::istringstream folders(path ? path : "");
-    std::string folder;
-    while (std::getline(folders, folder, ':')) {
-        fs::path candidate = fs::path(folder.empty() ? "." : folder) / name;
-        if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
-    }
-    return {};
-}
-
-PipeRun RunToolOnOpenPipe(const std::vector<std::string> &args, const std::string &input, int patienceSeconds,
-                          const std::string &awaited) {
-    fs::path dir = MakeTemporaryDirectory(), out = dir / "out";
-    int ends[2];
-    if (pipe(ends) != 0) throw std::runtime_error("pipe failed");
-    std::string program = REGEXP_GREP_PATH;
-    std::vector<char *> argv = Argv(program, args);
-    pid_t child = fork();
-    if (child == 0) {
-        int opened = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (opened < 0 || dup2(ends[0], 0) < 0 || dup2(opened, 1) < 0) _exit(127);
-        close(ends[0]);
-        close(ends[1]);
-        close(opened);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(ends[0]);
-    if (write(ends[1], input.data(), input.size()) != static_cast<ssize_t>(input.size()))
-        throw std::runtime_error("write to the pipe failed");
-    PipeRun run;
-    int status = 0;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(patienceSeconds);
-    pid_t ended = 0;
-    while ((ended = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline &&
-           (awaited.empty() || ReadFile(out) != awaited))
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    run.exitedWhileOpen = ended == child;
-    run.outWhileOpen = ReadFile(out);
-    close(ends[1]);
-    if (ended != child) ended = waitpid(child, &status, 0);
-    if (ended == child && WIFEXITED(status)) run.status = WEXITSTATUS(status);
-    fs::remove_all(dir);
-    return run;
 }

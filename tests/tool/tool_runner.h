@@ -18,11 +18,18 @@ struct ToolRun {
 // Fixture files: name (a relative path; folders are made) to content.
 using Files = std::map<std::string, std::string>;
 
+// Stands in args for the absolute path of the directory of the fixture
+// files, which reads so again in the outputs.
+inline constexpr char kWorkDirectory[] = "@WORK@";
+
 // Writes `files` into a new temporary directory, runs `program` there with
 // `args`, `input` on standard input and `environment` added ("NAME=value"
 // each), and removes the directory again.
 ToolRun RunProgram(const std::string &program, const std::vector<std::string> &args, const std::string &input,
                    const Files &files, const std::vector<std::string> &environment = {});
+
+// The tool under test, as an absolute path.
+const std::string &ToolPath();
 
 // RunProgram for regexp-grep.
 ToolRun RunTool(const std::vector<std::string> &args, const std::string &input = {}, const Files &files = {});
@@ -33,7 +40,8 @@ std::string TestName(const char *description);
 // The lines of a text, sorted (to compare outputs whose order may differ).
 std::vector<std::string> SortedLines(const std::string &text);
 
-// The full path of a program found on PATH; empty when there is none.
+// The full path of a program found on PATH; empty when there is none. Not on
+// Windows, where the peers' outputs are recorded (recorded_runs.h).
 std::string FindOnPath(const std::string &name);
 
 struct PipeRun {

@@ -111,6 +111,8 @@ const Case kCases[] = {
      {{"d/b/2.txt", "x\n"}, {"d/a.txt", "x\n"}, {"d/b/1.txt", "x\n"}, {"d/c.txt", "y\n"}, {"top.txt", "x\n"}},
      "d/a.txt:1:x\nd/b/1.txt:1:x\nd/b/2.txt:1:x\ntop.txt:1:x\n", "", 0},
     {"directory with a slash", {"-l", "x", "d/"}, "", {{"d/a.txt", "x\n"}}, "d/a.txt\n", "", 0},
+    {"names beyond ASCII", {"-i", "\u00e9t\u00e9", "."}, "", {{"\u00e9t\u00e9/\u0161.txt", "\u00c9T\u00c9\n"}},
+     "./\u00e9t\u00e9/\u0161.txt:\u00c9T\u00c9\n", "", 0},
     {"count over a directory", {"-c", "x", "d"}, "", {{"d/a.txt", "x\n"}}, "d/a.txt:1\n", "", 0},
     {"quiet over a directory", {"-q", "x", "d"}, "", {{"d/a.txt", "no\n"}, {"d/b.txt", "x\n"}}, "", "", 0},
 
@@ -124,6 +126,7 @@ const Case kCases[] = {
     {"replace restores invalid bytes", {"-r", "[\\1]", "(.)b"}, "\xff" "b\n", {}, "[\xff]\n", "", 0},
     {"replace uses the first pattern that matches", {"-r", "<\\1>", "-e", "(x)", "-e", "(a)"}, "abc\nxa\n", {},
      "<a>bc\n<x>a\n", "", 0},
+    {"no color to a file with auto", {"--color=auto", "a"}, "xab\n", {}, "xab\n", "", 0},
     {"replace colored", {"--color=always", "-r", "<\\1>", "(a+)b"}, "xab\n", {}, "x\33[01;31m\33[K<a>\33[m\33[K\n", "",
      0},
     {"replace counted", {"-c", "-r", "\\1", "(a)"}, "a\nb\na\n", {}, "2\n", "", 0},
@@ -354,6 +357,7 @@ TEST(ToolManPage, ListsEveryOption) {
         EXPECT_NE(page.str().find(roff + "\\fR"), std::string::npos) << option;
     }
     for (const char *section : {".SH \"OPTIONS\"", ".SH \"DIRECTORIES\"", ".SH \"EXIT STATUS\"",
-                                ".SH \"DIFFERENCES FROM GREP\"", ".SH \"DIFFERENCES FROM RIPGREP\""})
+                                ".SH \"DIFFERENCES FROM GREP\"", ".SH \"DIFFERENCES FROM RIPGREP\"",
+                                ".SH \"ON WINDOWS\""})
         EXPECT_NE(page.str().find(section), std::string::npos) << section;
 }

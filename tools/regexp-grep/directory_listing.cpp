@@ -1,31 +1,28 @@
 // ListDirectory: one pass of std::filesystem's directory iterator, whose
-// entries know their type without another system call on most systems.
+// entries know their type without another system call on most systems;
+// names as system.hpp gives them (UTF-8).
 #include "directory_listing.hpp"
 
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 
+#include "system.hpp"
+
 namespace grep {
 
 namespace fs = std::filesystem;
 
-std::string JoinPath(const std::string &directory, const std::string &name) {
-    std::string path = directory;
-    if (!path.empty() && path.back() != '/') path.push_back('/');
-    return path.append(name);
-}
-
 Listing ListDirectory(const PathFilter &filter, const std::string &path, const IgnoreChain &parent) {
     Listing listing;
     std::error_code error;
-    fs::directory_iterator it(path.empty() ? "." : path, error), end;
+    fs::directory_iterator it(FileSystemPath(path.empty() ? "." : path), error), end;
     std::vector<std::pair<std::string, bool>> found;  // name, and whether a directory
     DirectoryMarks marks;
     for (; !error && it != end; it.increment(error)) {
         std::error_code typeError;
         fs::file_type type = it->symlink_status(typeError).type();
-        std::string name = it->path().filename().string();
+        std::string name = PathText(it->path().filename());
         marks.ignore |= name == ".ignore";
         marks.gitignore |= name == ".gitignore";
         marks.git |= name == ".git";

@@ -14,7 +14,7 @@
 namespace grep {
 
 struct Entry {
-    std::string path;  // the directory's path, '/' and the name
+    std::string path;  // the directory's path joined with the name (JoinPath of system.hpp)
     bool isDirectory = false;
 };
 
@@ -28,9 +28,6 @@ struct Listing {
 // operand). The empty path is the current directory, whose entries are named
 // without a directory.
 Listing ListDirectory(const PathFilter &filter, const std::string &path, const IgnoreChain &parent);
-
-// A directory's path joined with a name in it.
-std::string JoinPath(const std::string &directory, const std::string &name);
 
 }  // namespace grep
 

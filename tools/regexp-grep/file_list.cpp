@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "directory_listing.hpp"
+#include "system.hpp"
 
 namespace grep {
 
@@ -15,7 +16,7 @@ namespace {
 
 bool IsDirectory(const std::string &operand) {
     std::error_code error;
-    return operand != "-" && fs::is_directory(operand, error);
+    return operand != "-" && fs::is_directory(FileSystemPath(operand), error);
 }
 
 // False when take asked to stop.

@@ -21,15 +21,13 @@
 #include "file_pool.hpp"
 
 #include <atomic>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 #include "directory_listing.hpp"
+#include "threads.hpp"
 
 namespace grep {
 
@@ -89,9 +87,9 @@ public:
     bool CommitAll(const CommitInput &commit) { return CommitChildren(m_root, commit); }
 
     void Stop() {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        MutexLock lock(m_mutex);
         m_stop = true;
-        m_workAvailable.notify_all();
+        m_workAvailable.NotifyAll();
     }
 
 private:
@@ -106,14 +104,14 @@ private:
 
     // A directory with children to take; null when the walk is over (or stopped).
     Node *NextDirectory() {
-        std::unique_lock<std::mutex> lock(m_mutex);
+        MutexLock lock(m_mutex);
         for (;;) {
             while (!m_stack.empty() && UsedUp(*m_stack.back())) m_stack.pop_back();
             if (m_stop) return nullptr;
             if (!m_stack.empty()) return m_stack.back();
             if (m_unlisted == 0) return nullptr;  // every directory listed, every child taken
             ++m_waiting;
-            m_workAvailable.wait(lock);
+            m_workAvailable.Wait(lock);
             --m_waiting;
         }
     }
@@ -139,10 +137,10 @@ private:
             }
         }
         {
-            std::lock_guard<std::mutex> lock(m_mutex);
+            MutexLock lock(m_mutex);
             m_unlisted = m_unlisted + subdirectories - 1;
             if (directory.childCount > 0) m_stack.push_back(&directory);
-            if (m_waiting > 0 && (directory.childCount > 0 || m_unlisted == 0)) m_workAvailable.notify_all();
+            if (m_waiting > 0 && (directory.childCount > 0 || m_unlisted == 0)) m_workAvailable.NotifyAll();
         }
         MakeReady(directory);
         return directory.childCount > 0;
@@ -164,16 +162,16 @@ private:
     void MakeReady(Node &node) {
         node.ready.store(true);
         if (m_awaited.load() == &node) {
-            std::lock_guard<std::mutex> lock(m_turnMutex);
-            m_turnReady.notify_one();
+            MutexLock lock(m_turnMutex);
+            m_turnReady.NotifyOne();
         }
     }
 
     void AwaitReady(const Node &node) {
         if (node.ready.load()) return;
-        std::unique_lock<std::mutex> lock(m_turnMutex);
+        MutexLock lock(m_turnMutex);
         m_awaited.store(&node);
-        m_turnReady.wait(lock, [&] { return node.ready.load(); });
+        m_turnReady.Wait(lock, [&] { return node.ready.load(); });
         m_awaited.store(nullptr);
     }
 
@@ -200,15 +198,15 @@ private:
     const SearchInput &m_search;
     Node m_root;
 
-    std::mutex m_mutex;  // guards the four below
-    std::condition_variable m_workAvailable;
+    Mutex m_mutex;  // guards the four below
+    Condition m_workAvailable;
     std::vector<Node *> m_stack;
     std::size_t m_unlisted = 0;  // directories found and not yet listed
     unsigned m_waiting = 0;      // workers waiting for work
     std::atomic<bool> m_stop{false};
 
-    std::mutex m_turnMutex;
-    std::condition_variable m_turnReady;
+    Mutex m_turnMutex;
+    Condition m_turnReady;
     std::atomic<const Node *> m_awaited{nullptr};
 };
 
@@ -218,10 +216,10 @@ void RunInOrder(const Options &options, const PathFilter &filter, unsigned threa
                 const CommitInput &commit) {
     Pool pool(options, filter, search);
     pool.Start(Operands(options, filter));
-    std::vector<std::thread> workers;
+    std::vector<Thread> workers;
     for (unsigned worker = 0; worker < threads; ++worker) workers.emplace_back([&pool, worker] { pool.Work(worker); });
     if (!pool.CommitAll(commit)) pool.Stop();
-    for (std::thread &thread : workers) thread.join();
+    for (Thread &thread : workers) thread.Join();
 }
 
 }  // namespace grep

@@ -4,19 +4,14 @@
 #include "git_files.hpp"
 
 #include <cctype>
-#include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string_view>
+
+#include "system.hpp"
 
 namespace grep {
 
 namespace {
-
-std::string Environment(const char *name) {
-    const char *value = std::getenv(name);
-    return value ? value : "";
-}
 
 std::string_view Trim(std::string_view text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
@@ -52,7 +47,7 @@ std::optional<std::string> ExcludesFileSetting(const std::string &configPath) {
         std::string_view setting = Trim(line.substr(equals + 1));
         if (setting.size() >= 2 && setting.front() == '"' && setting.back() == '"')
             setting = setting.substr(1, setting.size() - 2);
-        value = setting.substr(0, 2) == "~/" ? Environment("HOME") + std::string(setting.substr(1)) : std::string(setting);
+        value = setting.substr(0, 2) == "~/" ? HomeDirectory() + std::string(setting.substr(1)) : std::string(setting);
     }
     return value;
 }
@@ -60,15 +55,17 @@ std::optional<std::string> ExcludesFileSetting(const std::string &configPath) {
 }  // namespace
 
 std::optional<std::string> ReadFile(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
+    const int fd = OpenForReading(path);
+    if (fd < 0) return std::nullopt;
+    std::string text;
+    const bool read = ReadAll(fd, text);
+    CloseFile(fd);
+    if (!read) return std::nullopt;
+    return text;
 }
 
 std::string GlobalExcludesPath() {
-    const std::string home = Environment("HOME"), xdg = Environment("XDG_CONFIG_HOME");
+    const std::string home = HomeDirectory(), xdg = Environment("XDG_CONFIG_HOME");
     const std::string configHome = !xdg.empty() ? xdg : home.empty() ? "" : home + "/.config";
     std::optional<std::string> setting;
     for (const std::string &config : {configHome.empty() ? "" : configHome + "/git/config",
@@ -84,10 +81,10 @@ std::string InfoExcludePath(const std::string &directory) {
     std::optional<std::string> pointer = ReadFile(git);  // a worktree's or submodule's "gitdir: PATH"
     if (pointer && pointer->rfind("gitdir:", 0) == 0) {
         std::string target(Trim(std::string_view(*pointer).substr(7)));
-        git = !target.empty() && target[0] == '/' ? target : directory + "/" + target;
+        git = IsAbsolute(target) ? target : directory + "/" + target;
         if (std::optional<std::string> common = ReadFile(git + "/commondir")) {
             std::string path(Trim(*common));
-            git = !path.empty() && path[0] == '/' ? path : git + "/" + path;
+            git = IsAbsolute(path) ? path : git + "/" + path;
         }
     }
     return git + "/info/exclude";

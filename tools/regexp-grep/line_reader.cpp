@@ -9,12 +9,8 @@
 #include <cstring>
 #include <new>
 
-#if defined(_WIN32)
-#include <io.h>
-#define read _read
-#else
-#include <unistd.h>
-#endif
+#include "scan.hpp"
+#include "system.hpp"
 
 namespace grep {
 
@@ -77,14 +73,10 @@ bool LineReader::Next(Line &line) {
 
 std::string_view LineReader::Pending() const {
     if (m_end == m_begin) return {};  // also before the first read, with no buffer yet
-    const char *data = m_buffer.get() + m_begin;
-    std::size_t size = m_end - m_begin;
-    const void *last = memrchr(data, m_terminator, size);
-    if (m_splitAtNul && m_sawNul && m_terminator != '\0') {
-        const void *nul = memrchr(data, '\0', size);
-        if (!last || (nul && nul > last)) last = nul;
-    }
-    return std::string_view(data, last ? static_cast<const char *>(last) + 1 - data : 0);
+    const std::string_view unread(m_buffer.get() + m_begin, m_end - m_begin);
+    const bool nulEnds = m_splitAtNul && m_sawNul;
+    const std::size_t last = FindLastByte(unread, unread.size(), m_terminator, nulEnds ? '\0' : m_terminator);
+    return unread.substr(0, last == std::string_view::npos ? 0 : last + 1);
 }
 
 bool LineReader::Peek() {
@@ -109,10 +101,7 @@ bool LineReader::Fill() {
         m_buffer.reset(grown);
         m_capacity = capacity;
     }
-    long got;
-    do {
-        got = read(m_fd, m_buffer.get() + m_end, static_cast<unsigned>(m_capacity - m_end));
-    } while (got < 0 && errno == EINTR);
+    const long got = ReadSome(m_fd, m_buffer.get() + m_end, m_capacity - m_end);
     if (got <= 0) {
         m_eof = true;
         if (got < 0) m_error = errno;

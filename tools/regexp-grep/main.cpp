@@ -8,27 +8,22 @@
 // ending for the match, and searched with its length, so NUL is an
 // ordinary character. Directories are searched
 // recursively, files in parallel, each search thread on patterns of its
-// own. Exit status as grep: 0 selected, 1 none, 2 error. Tested by tests/tool.
+// own. What it asks of the system goes through system.hpp and threads.hpp.
+// Exit status as grep: 0 selected, 1 none, 2 error. Tested by tests/tool,
+// natively and under Wine.
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
-
-#include <fcntl.h>
-#if defined(_WIN32)
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 #include "file_list.hpp"
 #include "file_pool.hpp"
@@ -43,6 +38,8 @@
 #include "pattern_syntax.hpp"
 #include "regexp.hpp"
 #include "searcher.hpp"
+#include "system.hpp"
+#include "threads.hpp"
 
 namespace grep {
 namespace {
@@ -128,11 +125,7 @@ bool BlockSearchable(const Options &options, const std::vector<std::u16string> &
            });
 }
 
-bool ColorWanted(Color color) {
-    if (color != Color::Auto) return color == Color::Always;
-    const char *term = std::getenv("TERM");
-    return isatty(1) && term && std::strcmp(term, "dumb") != 0;
-}
+bool ColorWanted(Color color) { return color == Color::Auto ? TerminalTakesColor() : color == Color::Always; }
 
 // The thread that searches, with what it owns.
 struct Worker {
@@ -154,13 +147,13 @@ FileResult SearchInput(Searcher &searcher, const Input &input, const Options &op
         return failed;
     }
     if (input.path == "-") return searcher.Run(0, options.label.value_or("(standard input)"), out, separatorFirst);
-    int fd = open(input.path.c_str(), O_RDONLY);
+    int fd = OpenForReading(input.path);
     if (fd < 0) {
         if (!options.noMessages) out.Message(input.path + ": " + std::strerror(errno));
         return failed;
     }
     FileResult result = searcher.Run(fd, input.path, out, separatorFirst);
-    close(fd);
+    CloseFile(fd);
     return result;
 }
 
@@ -205,7 +198,7 @@ struct RunResult {
 RunResult RunAll(const Options &options, const PathFilter &filter, unsigned threads, const Style &style,
                  const Search &search) {
     RunResult run;
-    const bool lineBuffered = options.lineBuffered || isatty(1);
+    const bool lineBuffered = options.lineBuffered || IsTerminal(1);
     if (threads == 1) {
         ListInputs(options, filter, [&](const Input &input) {
             Output out(true, lineBuffered);
@@ -251,11 +244,11 @@ int ExitStatus(const Options &options, const RunResult &run) {
     return run.failed ? 2 : run.anySelected ? 0 : 1;
 }
 
-int Main(int argc, char **argv) {
+int Main(const std::vector<std::string> &args) {
     const auto started = std::chrono::steady_clock::now();
     Options options;
     try {
-        switch (ParseCommandLine(argc, argv, options)) {
+        switch (ParseCommandLine(args, options)) {
         case Request::Help: Write(kHelpText); return 0;
         case Request::Version: Write(std::string(kProgram) + " " REGEXP_VERSION_STRING "\n"); return 0;
         case Request::TypeList: Write(FileTypes::List()); return 0;
@@ -278,7 +271,7 @@ int Main(int argc, char **argv) {
         Complain(error.what());
         return 2;
     }
-    unsigned threads = options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
+    unsigned threads = options.jobs ? options.jobs : HardwareThreads();
     if (options.files.size() <= 1 && !AnyDirectoryOperand(options)) threads = 1;
     if (options.listOnly) {
         Style plain;
@@ -329,7 +322,7 @@ int Main(int argc, char **argv) {
     style.showNames = options.fileNames == FileNames::Always || options.vimgrep ||
                       (options.fileNames == FileNames::ByCount &&
                        (options.files.size() > 1 || AnyDirectoryOperand(options)));
-    if (ColorWanted(options.color) && !options.json) style.colors = Colors::FromEnvironment(std::getenv("GREP_COLORS"));
+    if (ColorWanted(options.color) && !options.json) style.colors = Colors::FromEnvironment(Environment("GREP_COLORS"));
     if (options.replacement) style.templ = regexp::to_utf16(*options.replacement);
     std::vector<std::optional<std::u16string>> plain;
     for (const std::u16string &text : plan.texts)
@@ -341,13 +334,17 @@ int Main(int argc, char **argv) {
     style.textBlockSearch =
         style.binaryBlockSearch && plan.texts.size() == 1 && syntax.BeginsWithLiteral(plan.texts[0]);
     std::optional<std::u16string> wordChars;
-    if (options.wordMatch && !options.exactMatch)
-        wordChars = options.wordChars ? regexp::to_utf16(*options.wordChars) : RE_DEFAULT_WORDCHARS;
+    if (options.wordMatch && !options.exactMatch) {
+        const auto &defaults = RE_DEFAULT_WORDCHARS;  // of RE_WCHAR, which is wchar_t on Windows
+        wordChars = options.wordChars ? regexp::to_utf16(*options.wordChars)
+                                      : std::u16string(std::begin(defaults), std::end(defaults) - 1);
+    }
     std::vector<bool> cuttable;
     for (const std::u16string &text : plan.texts) cuttable.push_back(!syntax.HasAnchor(text, PatternSyntax::kEol));
     const unsigned flags = options.nullData ? regexp::past_line_feeds : 0u;
-    if (options.files.empty() && isatty(0))
-        Complain("reading standard input from the terminal (end it with Ctrl-D); give files or directories to search");
+    if (options.files.empty() && IsTerminal(0))
+        Complain(std::string("reading standard input from the terminal (end it with ") + kEndOfInputKeys +
+                 "); give files or directories to search");
 
     std::vector<Worker> workers(threads);
     for (Worker &worker : workers) {
@@ -372,15 +369,12 @@ int Main(int argc, char **argv) {
 }  // namespace grep
 
 int main(int argc, char **argv) {
-#if defined(_WIN32)
-    _setmode(_fileno(stdin), _O_BINARY);
-    _setmode(_fileno(stdout), _O_BINARY);
-#endif
+    grep::PrepareStandardStreams();
     static char outputBuffer[1 << 16];
     std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
     int status = 2;
     try {
-        status = grep::Main(argc, argv);
+        status = grep::Main(grep::CommandLine(argc, argv));
     } catch (const std::exception &error) {  // a library failure while matching, or no memory
         grep::Complain(error.what());
     }

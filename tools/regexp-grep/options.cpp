@@ -5,11 +5,12 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string_view>
 #include <utility>
+
+#include "system.hpp"
 
 namespace grep {
 
@@ -160,15 +161,13 @@ void AddPatterns(Options &o, std::string_view text) {
 }
 
 void AddPatternFile(Options &o, const std::string &name) {
-    std::FILE *file = name == "-" ? stdin : std::fopen(name.c_str(), "rb");
-    if (!file) throw PatternFileError(name + ": " + std::strerror(errno));
+    const int fd = name == "-" ? 0 : OpenForReading(name);
+    if (fd < 0) throw PatternFileError(name + ": " + std::strerror(errno));
     std::string text;
-    char block[1 << 16];
-    std::size_t got;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0) text.append(block, got);
-    bool failed = std::ferror(file) != 0;
-    if (file != stdin) std::fclose(file);
-    if (failed) throw PatternFileError(name + ": " + std::strerror(errno ? errno : EIO));
+    const bool read = ReadAll(fd, text);
+    const int error = errno;
+    if (fd != 0) CloseFile(fd);
+    if (!read) throw PatternFileError(name + ": " + std::strerror(error));
     o.patternsGiven = true;
     if (!text.empty()) AddPatterns(o, text);
 }
@@ -313,13 +312,13 @@ auto FindLong(const Table &table, std::string_view name) -> decltype(&table[0]) 
 
 class Parser {
 public:
-    Parser(int argc, char **argv, Options &options) : m_argc(argc), m_argv(argv), m_options(options) {}
+    Parser(const std::vector<std::string> &args, Options &options) : m_args(args), m_options(options) {}
 
     Request Run() {
         std::vector<std::string> operands;
         bool optionsEnded = false;
-        for (m_next = 1; m_next < m_argc;) {
-            std::string_view arg = m_argv[m_next++];
+        for (m_next = 1; m_next < m_args.size();) {
+            std::string_view arg = m_args[m_next++];
             if (optionsEnded || arg == "-" || arg.size() < 2 || arg[0] != '-') {
                 operands.emplace_back(arg);
             } else if (arg == "--") {
@@ -413,20 +412,19 @@ private:
 
     // The next argument, as the value of the option just read.
     std::string Value(const std::string &option) {
-        if (m_next >= m_argc) throw UsageError("option '" + option + "' needs a value");
-        return m_argv[m_next++];
+        if (m_next >= m_args.size()) throw UsageError("option '" + option + "' needs a value");
+        return m_args[m_next++];
     }
 
-    int m_argc;
-    char **m_argv;
+    const std::vector<std::string> &m_args;
     Options &m_options;
-    int m_next = 1;
+    std::size_t m_next = 1;
 };
 
 }  // namespace
 
-Request ParseCommandLine(int argc, char **argv, Options &options) {
-    return Parser(argc, argv, options).Run();
+Request ParseCommandLine(const std::vector<std::string> &args, Options &options) {
+    return Parser(args, options).Run();
 }
 
 }  // namespace grep

@@ -96,8 +96,9 @@ struct PatternFileError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Parses argv[1..argc-1] into options. Throws UsageError or PatternFileError.
-Request ParseCommandLine(int argc, char **argv, Options &options);
+// Parses args[1...] (args[0] names the program) into options. Throws
+// UsageError or PatternFileError.
+Request ParseCommandLine(const std::vector<std::string> &args, Options &options);
 
 extern const char kHelpText[];
 

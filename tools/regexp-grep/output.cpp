@@ -12,10 +12,9 @@ namespace {
 constexpr std::size_t kFlushSize = 1 << 16;
 }
 
-Colors Colors::FromEnvironment(const char *value) {
+Colors Colors::FromEnvironment(std::string_view value) {
     Colors colors;
-    if (!value) return colors;
-    std::string_view rest(value);
+    std::string_view rest = value;
     while (!rest.empty()) {
         std::size_t colon = rest.find(':');
         std::string_view entry = rest.substr(0, colon);

@@ -22,7 +22,7 @@ struct Colors {
 
     // The defaults changed by a GREP_COLORS value such as "ms=01;32:fn=34:ne";
     // unknown or malformed entries are ignored, as grep does.
-    static Colors FromEnvironment(const char *value);
+    static Colors FromEnvironment(std::string_view value);
 
     // Appends text in the color (unchanged for an empty color).
     void Paint(std::string &out, const std::string &color, std::string_view text) const;

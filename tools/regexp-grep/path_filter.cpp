@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "git_files.hpp"
+#include "system.hpp"
 
 namespace grep {
 
@@ -15,18 +16,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The characters of a walk's path before an entry's name: the directory's path and its '/'.
-std::size_t ChildSkip(const std::string &directory) {
-    return directory.size() + (directory.empty() || directory.back() == '/' ? 0 : 1);
-}
+// The characters of a walk's path before an entry's name: the directory's path and its separator.
+std::size_t ChildSkip(const std::string &directory) { return JoinPath(directory, "").size(); }
 
 bool Exists(const fs::path &path) {
     std::error_code error;
     return fs::exists(fs::symlink_status(path, error));
 }
 
-// Whether a glob matches the path or any trailing part of it that begins after a '/'.
-bool MatchesSuffix(const Glob &glob, std::string_view path) {
+// Whether a glob matches the path or any trailing part of it that begins after a separator.
+bool MatchesSuffix(const Glob &glob, const std::string &operand) {
+    std::string buffer;
+    const std::string_view path = SlashSeparated(operand, buffer);
     for (std::size_t at = 0; at < path.size(); ++at)
         if ((at == 0 || (path[at - 1] == '/' && path[at] != '/')) && glob.Matches(path.substr(at))) return true;
     return false;
@@ -36,11 +37,12 @@ bool MatchesSuffix(const Glob &glob, std::string_view path) {
 
 PathFilter::PathFilter(const Options &options) : m_options(options), m_types(options.types) {
     for (const std::string &glob : options.globs) {
-        m_globs.AddLine(glob);
+        m_globs.AddLine(CommandLineGlob(glob));
         m_anyWantedGlob |= !glob.empty() && glob[0] != '!';
     }
-    for (const NameGlob &glob : options.nameGlobs) m_nameGlobs.emplace_back(glob.glob, Glob::Mode::Name);
-    for (const std::string &glob : options.excludeDir) m_excludeDirGlobs.emplace_back(glob, Glob::Mode::Name);
+    for (const NameGlob &glob : options.nameGlobs) m_nameGlobs.emplace_back(CommandLineGlob(glob.glob), Glob::Mode::Name);
+    for (const std::string &glob : options.excludeDir)
+        m_excludeDirGlobs.emplace_back(CommandLineGlob(glob), Glob::Mode::Name);
     if (!options.noIgnore) {
         std::string global = GlobalExcludesPath();
         if (!global.empty())
@@ -65,20 +67,20 @@ void PathFilter::Load(IgnoreLevel &level, const std::string &directory, Director
 IgnoreChain PathFilter::ForOperand(const std::string &directory) const {
     if (m_options.noIgnore) return nullptr;
     std::error_code error;
-    fs::path absolute = fs::absolute(directory.empty() ? "." : directory, error).lexically_normal();
+    fs::path absolute = fs::absolute(FileSystemPath(directory.empty() ? "." : directory), error).lexically_normal();
     if (error) return nullptr;
     if (!absolute.has_filename()) absolute = absolute.parent_path();
     if (absolute == absolute.root_path()) return nullptr;
     std::vector<std::pair<fs::path, std::string>> ancestors;  // each with the way down to the operand
     fs::path down = absolute.filename();
     for (fs::path above = absolute.parent_path();; above = above.parent_path()) {
-        ancestors.emplace_back(above, down.generic_string() + "/");
+        ancestors.emplace_back(above, GenericPathText(down) + "/");
         if (above == above.parent_path()) break;
         down = above.filename() / down;
     }
     IgnoreChain chain;
     for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it) {  // from the root down
-        const std::string dir = it->first.string();
+        const std::string dir = PathText(it->first);
         DirectoryMarks marks{Exists(it->first / ".ignore"), Exists(it->first / ".gitignore"),
                              Exists(it->first / ".git")};
         if (!marks.ignore && !marks.gitignore && !marks.git) continue;
@@ -102,12 +104,12 @@ IgnoreChain PathFilter::ForDirectory(const IgnoreChain &parent, const std::strin
     return level;
 }
 
-Verdict PathFilter::Ignored(const IgnoreChain &chain, const std::string &path, bool isDirectory) const {
+Verdict PathFilter::Ignored(const IgnoreChain &chain, std::string_view path, bool isDirectory) const {
     Verdict ignore = Verdict::None, git = Verdict::None, exclude = Verdict::None;
     bool gitOpen = true;  // below or at the nearest repository's top
     std::string joined;
     for (const IgnoreLevel *level = chain.get(); level; level = level->parent.get()) {
-        std::string_view relative = std::string_view(path).substr(level->skip);
+        std::string_view relative = path.substr(level->skip);
         if (!level->prefix.empty()) relative = joined.assign(level->prefix).append(relative);
         if (ignore == Verdict::None) ignore = level->ignore.Match(relative, isDirectory);
         if (!gitOpen || !level->inRepository) continue;
@@ -127,8 +129,10 @@ bool PathFilter::Keeps(const IgnoreChain &chain, const std::string &path, std::s
         auto matches = [name](const Glob &glob) { return glob.Matches(name); };
         return isDirectory ? DirectoryKept(matches) : FileKept(matches);
     };
+    std::string buffer;
+    const std::string_view slashed = SlashSeparated(path, buffer);
     if (!m_globs.Empty()) {
-        std::string_view shown = path;
+        std::string_view shown = slashed;
         if (shown.substr(0, 2) == "./") shown.remove_prefix(2);
         switch (m_globs.Match(shown, isDirectory)) {  // a -g glob reads as an ignore rule the other way round
         case Verdict::Ignore: return byName();
@@ -139,7 +143,7 @@ bool PathFilter::Keeps(const IgnoreChain &chain, const std::string &path, std::s
     }
     bool keptByRule = false;
     if (chain) {
-        Verdict verdict = Ignored(chain, path, isDirectory);
+        Verdict verdict = Ignored(chain, slashed, isDirectory);
         if (verdict == Verdict::Ignore) return false;
         keptByRule = verdict == Verdict::Keep;
     }

@@ -59,13 +59,15 @@ public:
     IgnoreChain ForDirectory(const IgnoreChain &parent, const std::string &directory, DirectoryMarks marks) const;
 
     // Whether an entry of a directory is searched or walked; path is as the
-    // walk names it (the directory's path, '/', name).
+    // walk names it (the directory's path joined with the name; on Windows
+    // its '\' read as '/').
     bool Keeps(const IgnoreChain &chain, const std::string &path, std::string_view name, bool isDirectory) const;
     // Whether an operand (not standard input) is searched or walked.
     bool KeepsOperand(const std::string &path, bool isDirectory) const;
 
 private:
-    Verdict Ignored(const IgnoreChain &chain, const std::string &path, bool isDirectory) const;
+    // path: with '/' between its names.
+    Verdict Ignored(const IgnoreChain &chain, std::string_view path, bool isDirectory) const;
     // --include and --exclude, or --exclude-dir, through matches(glob).
     template <class Matches>
     bool FileKept(const Matches &matches) const;
