@@ -53,6 +53,15 @@ void LearnStops(const CDfaProgram &program, CDfaCache &cache, int32_t row, Step 
         cache.SetStops(row, untagged.stops, CDfaCache::kNotAccelerated, 0, false);
 }
 
+// Whether the state at row, which a scan has stayed in, is accelerated;
+// learns its stops the first time it is asked.
+template <typename Step>
+bool IsAccelerated(const CDfaProgram &program, CDfaCache &cache, int32_t row, Step step) {
+    if (cache.StopCount(row) == CDfaCache::kStopsUnknown)
+        LearnStops(program, cache, row, step);
+    return cache.StopCount(row) >= 0;
+}
+
 // From p in the accelerated state at row, forward: the next stop in
 // [p, end) that ends the pass, or end; lastEnd goes past the last
 // character before it that tags a match.

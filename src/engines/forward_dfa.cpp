@@ -231,9 +231,8 @@ DfaAnswer FindMatchEnd(const CDfaProgram &program, CDfaCache &cache, const DfaSe
         if (stayed) {
             // An accelerated state jumps to its next stop, and after it to
             // the one after as long as it stays.
-            if (cache.StopCount(row) == CDfaCache::kStopsUnknown)
-                LearnStops(program, cache, row, [&](uint32_t cls) { return Step(program, cache, row, cls, p - from); });
-            if (cache.StopCount(row) >= 0)
+            if (IsAccelerated(program, cache, row,
+                              [&](uint32_t cls) { return Step(program, cache, row, cls, p - from); }))
                 p = PassForward(cache, row, text, p, length, lastEnd);
             else
                 stay = 0;

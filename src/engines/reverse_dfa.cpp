@@ -155,10 +155,8 @@ DfaAnswer FindMatchStart(const CDfaProgram &program, CDfaCache &cache, const cha
             } else if (++stay >= kLearnStopsAfter) {
                 // An accelerated state jumps to its next stop, and after it
                 // to the one after as long as it stays.
-                if (cache.StopCount(row) == CDfaCache::kStopsUnknown)
-                    LearnStops(program, cache, row,
-                               [&](uint32_t cls) { return Step(program, cache, row, cls, end - p); });
-                if (cache.StopCount(row) >= 0)
+                if (IsAccelerated(program, cache, row,
+                                  [&](uint32_t cls) { return Step(program, cache, row, cls, end - p); }))
                     p = PassBackward(cache, row, text, from, p, leastStart);
                 else
                     stay = 0;

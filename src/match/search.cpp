@@ -87,6 +87,12 @@ DfaAnswer RunDfas(const Run &run, const SearchInput &input, size_t *resume) {
     return DfaAnswer::MATCH;
 }
 
+// Whether a match may begin at `at`: a search that ends at its first line
+// feed may begin there, not after.
+bool BeginsOnItsLine(const SearchInput &input, size_t at) {
+    return input.pastLineFeeds || WStrFind(input.text + input.from, input.text + at, u'\n') == input.text + at;
+}
+
 // The DFAs' answer through the inner literal: the least start s >= from
 // from which the part before the literal reaches its first place is the
 // least start of any match (inner_literal.h), and the DFAs search from s.
@@ -106,9 +112,7 @@ DfaAnswer RunDfasFromInner(const Run &run, const SearchInput &input, size_t *res
         if (answer == DfaAnswer::GAVE_UP)
             break;
         if (answer == DfaAnswer::MATCH) {
-            // A search that ends at its first line feed may begin there, not after.
-            if (!input.pastLineFeeds &&
-                WStrFind(input.text + input.from, input.text + start, u'\n') != input.text + start)
+            if (!BeginsOnItsLine(input, start))
                 return DfaAnswer::NO_MATCH;
             SearchInput rest = input;
             rest.from = start;
@@ -131,8 +135,7 @@ bool FindLiteral(const Run &run, const CLiteralSearcher &searcher, const SearchI
     const size_t at = searcher.Find(input.text, input.from, input.length, &which);
     if (at == CLiteralSearcher::kNotFound)
         return false;
-    // A search that ends at its first line feed may begin there, not after.
-    if (!input.pastLineFeeds && WStrFind(input.text + input.from, input.text + at, u'\n') != input.text + at)
+    if (!BeginsOnItsLine(input, at))
         return false;
     StoreMatch(run, input, at, at + run.program.Prefixes()->Length(which));
     return true;
